@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/core/Collision.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Routine.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Engine;
+class GameObject;
+struct TypeInfo;
+
+// A behaviour attached to a scene object. The engine calls its hooks:
+//   Awake        on creation, when its object is first active in the hierarchy
+//   OnEnable     on activation (object active in hierarchy and component enabled)
+//   OnDisable    on deactivation
+//   Start        once, before its first per-frame step, and only while enabled
+//   Update       every frame; LateUpdate after every frame's steps
+//   FixedUpdate  every fixed physics step
+//   OnTriggerEnter / OnCollisionEnter when a contact begins
+//   OnDestroy    when its object is removed (or its scene dropped), after OnDisable
+// A disabled component, or one on a hidden object, gets no steps and no contact entries.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // The reflection table, when the class is registered (null otherwise).
+    const TypeInfo* typeInfo() const { return typeInfo_; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnDestroy() {}
+
+    // Runs the named method of this component after `seconds` of game time. Never cancelled:
+    // it still runs when the component is off or its object hidden, and is dropped only with
+    // the removed object. Several calls of the same name all run.
+    void Invoke(std::string_view method, float seconds);
+
+    // Starts a timed routine; it runs at once up to its first wait. Hiding the object stops it
+    // for good; switching only the component off does not.
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+
+protected:
+    template <class T> T* GetComponent() const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* gameObject_ = nullptr;
+    const TypeInfo* typeInfo_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool active_ = false; // OnEnable ran and OnDisable has not
+    bool started_ = false;
+    bool startQueued_ = false;
+};
+
+} // namespace platform
+
+#include "platform/core/GameObject.hpp"
+
+template <class T> T* platform::Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}

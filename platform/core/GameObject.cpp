@@ -1,0 +1,299 @@
+#include "platform/core/GameObject.hpp"
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/MathUtil.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/TypeRegistry.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+
+namespace platform {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
+
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    scene_->engine().tagsChanged();
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    activeSelf_ = active;
+    if (live_ && !destroyed_) {
+        refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    }
+}
+
+void GameObject::refreshActiveInHierarchy(bool parentActive) {
+    bool now = activeSelf_ && parentActive && live_;
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    Engine& engine = scene_->engine();
+    if (now) {
+        engine.objectActivated(*this);
+    } else {
+        engine.objectDeactivated(*this);
+    }
+    // A hook may have changed the flag again; children follow what holds now.
+    std::vector<GameObject*> kids = children_;
+    for (GameObject* c : kids) {
+        if (c->parent_ == this) {
+            c->refreshActiveInHierarchy(activeInHierarchy_);
+        }
+    }
+}
+
+void GameObject::detachFromParent() {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent_ = nullptr;
+    } else {
+        scene_->removeRoot(this);
+    }
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) {
+        return;
+    }
+    glm::vec3 worldPos = position();
+    glm::quat worldRot = rotation();
+    glm::vec3 worldScale = lossyScale();
+    detachFromParent();
+    Engine& engine = scene_->engine();
+    if (parent) {
+        if (&parent->scene() != scene_) {
+            engine.moveToScene(*this, parent->scene());
+        }
+        parent_ = parent;
+        parent->children_.push_back(this);
+    } else {
+        scene_->addRoot(this);
+    }
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = parent_->InverseTransformPoint(worldPos);
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+            glm::vec3 ps = parent_->lossyScale();
+            localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                           ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                           ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    markTransformDirty();
+    engine.hierarchyChanged();
+    if (live_ && !destroyed_) {
+        refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    }
+}
+
+int GameObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+    scene_->engine().hierarchyChanged();
+}
+
+bool GameObject::IsChildOf(const GameObject& ancestor) const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (o == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty() && current) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const GameObject* c : current->children_) {
+            if (c->name_ == part) {
+                next = c;
+                break;
+            }
+        }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(current);
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) {
+        o = o->parent_;
+    }
+    return o;
+}
+
+void GameObject::markTransformDirty() {
+    worldDirty_ = true;
+    ++transformVersion_;
+    for (GameObject* c : children_) {
+        c->markTransformDirty();
+    }
+}
+
+void GameObject::setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    markTransformDirty();
+}
+
+void GameObject::setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    markTransformDirty();
+}
+
+void GameObject::setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    markTransformDirty();
+}
+
+glm::vec3 GameObject::localEulerAngles() const {
+    return eulerFromQuat(localRotation_);
+}
+
+void GameObject::setLocalEulerAngles(const glm::vec3& degrees) {
+    setLocalRotation(quatFromEuler(degrees));
+}
+
+const glm::mat4& GameObject::localToWorld() const {
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
+                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+glm::mat4 GameObject::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
+
+glm::vec3 GameObject::position() const {
+    if (!parent_) {
+        return localPosition_;
+    }
+    return glm::vec3(localToWorld()[3]);
+}
+
+glm::quat GameObject::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+glm::vec3 GameObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void GameObject::setPosition(const glm::vec3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    markTransformDirty();
+}
+
+void GameObject::setRotation(const glm::quat& q) {
+    localRotation_ =
+        glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : glm::normalize(q));
+    markTransformDirty();
+}
+
+glm::vec3 GameObject::eulerAngles() const {
+    return eulerFromQuat(rotation());
+}
+
+void GameObject::setEulerAngles(const glm::vec3& degrees) {
+    setRotation(quatFromEuler(degrees));
+}
+
+void GameObject::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ =
+        glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : glm::normalize(q));
+    markTransformDirty();
+}
+
+glm::vec3 GameObject::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 GameObject::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 GameObject::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
+
+glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocal() * glm::vec4(world, 1.f));
+}
+
+glm::vec3 GameObject::TransformDirection(const glm::vec3& local) const {
+    return rotation() * local;
+}
+
+glm::vec3 GameObject::InverseTransformDirection(const glm::vec3& world) const {
+    return glm::inverse(rotation()) * world;
+}
+
+void GameObject::Rotate(const glm::vec3& eulerDegrees) {
+    setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees));
+}
+
+void GameObject::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 dir = target - position();
+    if (glm::dot(dir, dir) > 1e-12f) {
+        setRotation(lookRotation(dir, worldUp));
+    }
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    attach(std::move(component));
+    return ref;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->gameObject_ = this;
+    c->typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*c)));
+    components_.push_back(std::move(component));
+    scene_->engine().componentAttached(*c);
+}
+
+bool GameObject::surviveSceneChange() const {
+    return &scene_->engine().survivorScene() == scene_;
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/core/Scene.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+Scene::Scene(Engine& engine, int buildIndex, std::string name)
+    : engine_(&engine), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // Children first, so no object outlives its parent's memory while being destroyed.
+    while (!objects_.empty()) {
+        objects_.pop_back();
+    }
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    if (parent && &parent->scene() == this) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+    } else {
+        roots_.push_back(raw);
+    }
+    if (building()) {
+        built_.push_back(raw);
+    } else if (!parent || parent->live_) {
+        raw->live_ = true;
+        raw->activeInHierarchy_ =
+            raw->activeSelf_ && (!raw->parent_ || raw->parent_->activeInHierarchy_);
+    }
+    engine_->hierarchyChanged();
+    engine_->tagsChanged();
+    return *raw;
+}
+
+void Scene::BeginBuild() {
+    ++buildDepth_;
+}
+
+void Scene::EndBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) {
+        return;
+    }
+    std::vector<GameObject*> built;
+    built.swap(built_);
+    engine_->activateBuilt(built);
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->name() == first) {
+            return slash == std::string_view::npos ? r : r->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+void Scene::addRoot(GameObject* object) {
+    roots_.push_back(object);
+}
+
+void Scene::removeRoot(GameObject* object) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+}
+
+std::unique_ptr<GameObject> Scene::release(GameObject* object) {
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [object](const auto& o) { return o.get() == object; });
+    if (it == objects_.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> out = std::move(*it);
+    objects_.erase(it);
+    return out;
+}
+
+void Scene::adopt(std::unique_ptr<GameObject> object) {
+    object->scene_ = this;
+    objects_.push_back(std::move(object));
+}
+
+} // namespace platform
