@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/audio/AudioMixer.hpp"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// The window's sound: SDL2_mixer, one mixing channel per playing voice (more channels are
+// allocated when every one is busy).
+class SdlMixer : public AudioMixer {
+public:
+    // Null (and a reason) when no audio device can be opened.
+    static std::unique_ptr<SdlMixer> open(std::string* error = nullptr);
+    ~SdlMixer() override;
+
+    const char* name() const override { return "sdl2_mixer"; }
+    void start(int voice, const AudioClip& clip, float volume, bool loop) override;
+    void stop(int voice) override;
+    void setVolume(int voice, float volume) override;
+
+private:
+    SdlMixer() = default;
+    int channelOf(int voice) const;
+
+    int channels_ = 0;
+    std::unordered_map<int, int> channelByVoice_;
+    std::vector<int> voiceByChannel_; // last voice started on each channel
+};
+
+} // namespace platform

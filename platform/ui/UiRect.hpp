@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Component.hpp"
+#include "platform/core/TypeInfo.hpp"
+#include "platform/ui/ScreenRect.hpp"
+
+#include <glm/vec2.hpp>
+
+namespace platform {
+
+// The anchored rectangle of a UI element, in the reference pixels of its canvas. Anchors are
+// fractions of the parent rectangle (min = max: a fixed-size element pinned to that point;
+// apart: it stretches with the parent); `anchoredPosition` places the pivot relative to the
+// anchor point, and `sizeDelta` is the size beyond the anchors' span. The object's local
+// position (x, y) adds to the anchored position and its local scale scales about the pivot,
+// so move and scale tweens work on UI elements too.
+class UiRect : public Component {
+public:
+    static void Reflect(TypeBuilder<UiRect>& t);
+
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 anchoredPosition{0.f};
+    glm::vec2 sizeDelta{100.f, 100.f};
+
+    // In window pixels, origin bottom left.
+    ScreenRect screenRect() const;
+    glm::vec2 screenPivot() const;
+
+    // The rectangle an object occupies: its own UiRect, or else that of the nearest ancestor
+    // (an object without one fills its parent); the whole screen outside any canvas.
+    static ScreenRect screenRectOf(const GameObject& object);
+};
+
+} // namespace platform
