@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/TypeInfo.hpp"
+#include "platform/physics/Ray.hpp"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace platform {
+
+// A perspective view from its object along the object's forward (+z), with +x to the right of
+// the picture and +y up. Screen points are in pixels of the Screen, x from the left, y from the
+// bottom, and z the depth in world units in front of the camera.
+class Camera : public Component {
+public:
+    static constexpr const char* kMainCameraTag = "MainCamera";
+
+    float fieldOfView = 60.f; // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.f;
+    Color backgroundColor{0.56f, 0.80f, 0.98f, 1.f};
+    // Fog towards the background colour from fogStart to fogEnd world units (off when equal).
+    float fogStart = 60.f;
+    float fogEnd = 220.f;
+
+    static void Reflect(TypeBuilder<Camera>& t);
+
+    // The enabled camera whose object carries the tag "MainCamera"; null when there is none.
+    static Camera* main();
+
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+    Ray ScreenPointToRay(const glm::vec3& screen) const;
+    // Fractions of the screen (0..1 from the bottom left) instead of pixels.
+    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+
+    float aspect() const;
+    // World to camera space: camera space has x right, y up and z forward.
+    glm::mat4 viewMatrix() const;
+    // Camera space to clip space (OpenGL depth range), for the given aspect ratio.
+    glm::mat4 projectionMatrix(float aspectRatio) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+} // namespace platform

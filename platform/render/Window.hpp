@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace platform {
+
+struct WindowOptions {
+    std::string title = "Coil Rush";
+    int width = 720; // the game's portrait picture; scaled down to fit the display
+    int height = 1280;
+    bool fullscreen = false;
+    bool hidden = false; // off-screen runs: nothing is shown, screenshots still render
+    bool vsync = true;
+};
+
+// The one window of the process: an SDL window with an OpenGL 3.3 core context. It owns event
+// pumping (handlers registered here see every event: input, the HUD) and the frame's picture
+// (the scene drawer, then every overlay, then the swap).
+class Window {
+public:
+    using EventHandler = std::function<void(const SDL_Event&)>;
+    using Overlay = std::function<void()>;
+    // Draws the scene into the framebuffer that is bound, `width` × `height` pixels.
+    using SceneDrawer = std::function<void(int width, int height)>;
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window that is open in this process, or null.
+    static Window* current();
+
+    // Opens the window; false (and a message) when there is no display, a window is already
+    // open, or no OpenGL 3.3 context can be had. Nothing is left open after a failure.
+    bool create(const WindowOptions& options, std::string* error = nullptr);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+    bool hidden() const { return options_.hidden; }
+
+    // Hands every pending event to the handlers in the order they registered; a quit event or
+    // the window's close button sets shouldClose(). Resizes update the Screen first.
+    void pollEvents();
+    bool shouldClose() const { return shouldClose_; }
+    void requestClose() { shouldClose_ = true; }
+
+    int addEventHandler(EventHandler handler);
+    void removeEventHandler(int handle);
+    int addOverlay(Overlay overlay);
+    void removeOverlay(int handle);
+    void setSceneDrawer(SceneDrawer drawer) { sceneDrawer_ = std::move(drawer); }
+
+    // Scene, overlays, swap. Does nothing for a hidden window.
+    void drawFrame();
+    // Renders the current frame (scene and overlays) off-screen at the drawable size and writes
+    // it as a PNG. False and a message when drawing or writing fails.
+    bool screenshot(const std::string& path, std::string* error = nullptr);
+    // The same picture as RGBA rows, top row first.
+    bool capture(std::vector<unsigned char>& rgba, int& width, int& height,
+                 std::string* error = nullptr);
+
+    // Size of the window in screen coordinates and of its drawable area in pixels.
+    int width() const;
+    int height() const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+    // For the HUD's back end (ImGui's SDL2 and OpenGL3 bindings).
+    SDL_Window* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; }
+    static const char* glslVersion() { return "#version 330 core"; }
+    // Makes the window's context current (it is after create()).
+    void makeCurrent();
+
+private:
+    void updateScreenSize();
+    void runOverlays();
+
+    static Window* current_;
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    bool shouldClose_ = false;
+    int nextHandle_ = 1;
+    std::vector<std::pair<int, EventHandler>> handlers_;
+    std::vector<std::pair<int, Overlay>> overlays_;
+    SceneDrawer sceneDrawer_;
+};
+
+} // namespace platform
