@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/core/Component.hpp"
+#include "platform/core/ObjectTemplate.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/core/TypeInfo.hpp"
+
+#include <glm/vec3.hpp>
+
+namespace platform {
+class AnimationClip;
+class Animator;
+class Material;
+class NavMeshAgent;
+class SpriteRenderer;
+} // namespace platform
+
+// A person, giant or boss of the level: rests, flees from the snake head (a giant walks at it),
+// is pinned when the body blocks two opposite sides and dies when the body closes all four;
+// giants attack in melee and spear throwers throw.
+class CrushScript : public platform::Component {
+public:
+    static void Reflect(platform::TypeBuilder<CrushScript>& t);
+
+    // A side ray of the scan: where it starts and which way it goes.
+    struct SideRay {
+        glm::vec3 origin{0.f};
+        glm::vec3 direction{0.f, 0.f, 1.f};
+    };
+    struct SideHit {
+        bool hit = false;
+        glm::vec3 point{0.f};
+        float distance = 0.f;
+        platform::GameObject* gameObject = nullptr;
+    };
+
+    bool isThrowSpear = false;
+    platform::ObjectTemplate spearPrefab;
+    bool isGiant = false;
+    bool isBoss = false;
+    platform::Ref<platform::GameObject> rayOrigin;
+    float rayDist = 1.f;
+    platform::Ref<platform::GameObject> _snakeTarget;
+    int snakebodyLayer = 1 << 8;
+    bool _hitFront = false;
+    bool _hitLeft = false;
+    bool _hitRight = false;
+    bool _hitBack = false;
+    platform::AnimationClip* attackClip = nullptr;
+    float enemyDistToRun = 1.75f;
+    platform::Ref<platform::NavMeshAgent> _agent;
+    platform::Ref<platform::Animator> _anim;
+    platform::ObjectTemplate deathPrefab;
+    platform::ObjectTemplate deathSpawnerObj;
+    bool _isRun = false;
+    SideHit _hit;
+    SideRay _rayFront;
+    SideRay _rayBack;
+    SideRay _rayRight;
+    SideRay _rayLeft;
+    float _rayHitDistFront = 0.f;
+    float _rayHitDistBack = 0.f;
+    float _rayHitDistRight = 0.f;
+    float _rayHitDistLeft = 0.f;
+    bool _runDisableFront = false;
+    bool _runDisableBack = false;
+    bool _runDisableRight = false;
+    bool _runDisableLeft = false;
+    bool isAddedtoList = false;
+    float minDistToEnableBoolCheck = 0.6f;
+    float counter = 2.f;
+    float _refCounter = 0.f;
+    platform::Ref<platform::GameObject> headPos;
+    platform::Material* headMat = nullptr;
+    bool isHit = false;
+    float headScaleSize = 0.2f;
+    platform::Ref<platform::SpriteRenderer> smilies;
+
+    void SpawnSmilie();
+    void TunrOffSmilie();
+    void ThrowBehaviour();
+    void GiantAnimationEvent();
+    void ThrowHammer() {}
+    void FinishMethod();
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void MovementStep();
+    void SideRayScan();
+    void TrapDecision();
+    void SpearCountdown(float d);
+    void MeleeCountdown(float d);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/core/Routine.hpp"
+#include "platform/core/TypeInfo.hpp"
+
+#include <glm/vec3.hpp>
+
+// A body segment: follows the object ahead of it at the joint distance, collapses into it when
+// hit, is pulled towards a shrink point, and takes hazard hits for the whole body.
+class FollowObject : public platform::Component {
+public:
+    static void Reflect(platform::TypeBuilder<FollowObject>& t);
+
+    platform::Ref<platform::GameObject> target;
+    float _smoothTime = 0.05f;
+    glm::vec3 _velocity{0.f};
+    bool isClimbing = false;
+    bool isHitByBlock = false;
+
+    platform::Routine DisableShrink(float seconds);
+    void EnablingResistance();
+
+    // The critically damped approach used by the follow movement (a fixed form of the usual
+    // smooth-damp): moves `current` towards `goal` with smoothing time `smoothTime`, speed cap
+    // `maxSpeed` and frame time `dt`, carrying `velocity` between calls.
+    static glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& goal,
+                                glm::vec3& velocity, float smoothTime, float maxSpeed, float dt);
+
+    void Update() override;
+    void OnTriggerEnter(platform::GameObject& other) override;
+};

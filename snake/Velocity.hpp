@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/core/TypeInfo.hpp"
+
+namespace platform {
+class Rigidbody;
+}
+
+// Stops its object dead when it runs into something on layer 9 or 10.
+class Velocity : public platform::Component {
+public:
+    static void Reflect(platform::TypeBuilder<Velocity>& t);
+
+    platform::Ref<platform::Rigidbody> rb;
+
+    void Start() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
+};
