@@ -1,0 +1,128 @@
+#include "platform/animation/AnimatorController.hpp"
+
+namespace platform {
+
+namespace {
+using Transition = AnimatorController::Transition;
+using Mode = AnimatorController::ConditionMode;
+
+Transition& addCondition(Transition& t, std::string parameter, Mode mode, float threshold) {
+    t.conditions.push_back({std::move(parameter), mode, threshold});
+    return t;
+}
+} // namespace
+
+Transition& Transition::ifTrue(std::string parameter) {
+    return addCondition(*this, std::move(parameter), Mode::If, 0.f);
+}
+Transition& Transition::ifFalse(std::string parameter) {
+    return addCondition(*this, std::move(parameter), Mode::IfNot, 0.f);
+}
+Transition& Transition::ifTrigger(std::string parameter) {
+    return addCondition(*this, std::move(parameter), Mode::If, 0.f);
+}
+Transition& Transition::greater(std::string parameter, float threshold) {
+    return addCondition(*this, std::move(parameter), Mode::Greater, threshold);
+}
+Transition& Transition::less(std::string parameter, float threshold) {
+    return addCondition(*this, std::move(parameter), Mode::Less, threshold);
+}
+Transition& Transition::equals(std::string parameter, int value) {
+    return addCondition(*this, std::move(parameter), Mode::Equals, static_cast<float>(value));
+}
+Transition& Transition::notEqual(std::string parameter, int value) {
+    return addCondition(*this, std::move(parameter), Mode::NotEqual, static_cast<float>(value));
+}
+Transition& Transition::exitAt(float normalizedTime) {
+    hasExitTime = true;
+    exitTime = normalizedTime;
+    return *this;
+}
+
+AnimatorController::AnimatorController(std::string name) : Asset(std::move(name)) {}
+
+AnimatorController& AnimatorController::addBool(std::string name, bool value) {
+    Parameter p;
+    p.name = std::move(name);
+    p.type = ParameterType::Bool;
+    p.defaultBool = value;
+    parameters.push_back(std::move(p));
+    return *this;
+}
+
+AnimatorController& AnimatorController::addTrigger(std::string name) {
+    Parameter p;
+    p.name = std::move(name);
+    p.type = ParameterType::Trigger;
+    parameters.push_back(std::move(p));
+    return *this;
+}
+
+AnimatorController& AnimatorController::addFloat(std::string name, float value) {
+    Parameter p;
+    p.name = std::move(name);
+    p.type = ParameterType::Float;
+    p.defaultFloat = value;
+    parameters.push_back(std::move(p));
+    return *this;
+}
+
+AnimatorController& AnimatorController::addInt(std::string name, int value) {
+    Parameter p;
+    p.name = std::move(name);
+    p.type = ParameterType::Int;
+    p.defaultInt = value;
+    parameters.push_back(std::move(p));
+    return *this;
+}
+
+AnimatorController::State& AnimatorController::addState(std::string name, AnimationClip* clip,
+                                                        float speed) {
+    State s;
+    s.name = std::move(name);
+    s.clip = clip;
+    s.speed = speed;
+    states.push_back(std::move(s));
+    return states.back();
+}
+
+Transition& AnimatorController::addTransition(std::string from, std::string to) {
+    Transition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    transitions.push_back(std::move(t));
+    return transitions.back();
+}
+
+int AnimatorController::parameterIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int AnimatorController::stateIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int AnimatorController::defaultStateIndex() const {
+    if (states.empty()) {
+        return -1;
+    }
+    const int i = defaultState.empty() ? 0 : stateIndex(defaultState);
+    return i < 0 ? 0 : i;
+}
+
+AnimationClip& AnimatorController::adoptClip(std::unique_ptr<AnimationClip> clip) {
+    ownedClips_.push_back(std::move(clip));
+    return *ownedClips_.back();
+}
+
+} // namespace platform
