@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/content/ContentRoot.hpp"
+#include "platform/content/FaultList.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/ObjectTemplate.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Scene;
+
+namespace content {
+class ContentCache;
+}
+
+// The scenes of content/build.json, by build index.
+struct BuildList {
+    std::vector<std::string> names; // scene names: the file stems ("Start", "Level1")
+    std::vector<std::string> files; // relative to the content folder ("scenes/Start.json")
+};
+
+// Scenes and templates of one content folder (format: content/FORMAT.md). Every file is read,
+// checked and compiled once and kept; a scene is built only when its file, the templates it
+// uses and the assets it names have no fault at all. Copies share the same cache, and so does
+// everything handed out (scene sources, templates), so those stay usable after the loader goes.
+//
+//   platform::ContentLoader content;               // the game's content folder
+//   platform::FaultList faults;
+//   if (!content.install(engine, faults)) { print faults.text(); exit }
+//   engine.loadNow(0);
+class ContentLoader {
+public:
+    explicit ContentLoader(std::filesystem::path root = ContentRoot::get());
+
+    const std::filesystem::path& root() const;
+
+    // Reads content/build.json: {"scenes": ["scenes/Start.json", ...]}.
+    static bool loadBuildList(const std::filesystem::path& root, BuildList& out, FaultList& faults);
+    bool loadBuildList(BuildList& out, FaultList& faults) const;
+    // Builds the scene of a build index into the (building) scene the engine hands it; on a
+    // fault, reports every fault line and builds nothing.
+    SceneSource sceneSource(BuildList list) const;
+    // Reads build.json and gives its scenes to the engine.
+    bool install(Engine& engine, FaultList& faults) const;
+
+    // The faults of one scene file (relative to the content folder); empty when it is good.
+    const FaultList& checkScene(const std::string& file) const;
+    // Builds a scene file into `scene` (top level, file order); nothing when it has faults.
+    // The objects are activated when the outermost build of `scene` ends.
+    bool buildScene(const std::string& file, Scene& scene, FaultList& faults) const;
+
+    // A template by name, compiled and checked; an empty template (and its faults) when it is
+    // missing or bad.
+    ObjectTemplate findTemplate(std::string_view name, FaultList* faults = nullptr) const;
+    const FaultList& checkTemplate(std::string_view name) const;
+    std::vector<std::string> templateNames() const;
+
+    // Forgets every compiled file (content changed on disk). Templates handed out before
+    // then build nothing any more.
+    void clearCache();
+
+private:
+    std::shared_ptr<content::ContentCache> cache_;
+};
+
+} // namespace platform

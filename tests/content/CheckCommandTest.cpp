@@ -1,0 +1,131 @@
+#include "app/CheckCommand.hpp"
+
+#include "tests/content/ContentTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace content_test;
+using Lines = std::vector<std::string>;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result check(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = app::runCheckCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+Lines lines(const std::string& text) {
+    Lines out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+void writeGood(const TempContent& content) {
+    content.buildList({"scenes/Start.json", "scenes/Level1.json"});
+    content.write("scenes/Start.json", R"({"objects": [{"name": "Camera"}]})");
+    content.write("scenes/Level1.json", R"({"objects": [{"template": "Crowd"}]})");
+    content.write("templates/Crowd.json", R"({"components": {"TestMarker": {"id": 1}}})");
+    content.write("assets/clips.json",
+                  R"({"kind": "testclip", "assets": {"Beep": {}, "Boop": {}}})");
+}
+
+TEST(CheckCommand, GoodContentPrintsOneSummaryLine) {
+    TempContent content;
+    writeGood(content);
+    Result r = check({"--content", content.root().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "content OK: 2 scenes in the build list, 2 scene files, 1 templates, 2 "
+                     "assets\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CheckCommand, ListsEveryFaultOfTheFirstBadFile) {
+    TempContent content;
+    writeGood(content);
+    content.write("scenes/Level1.json", R"({"objects": [
+        {"template": "Crowd", "overrides": {"Nope": {}}},
+        {"name": "A", "components": {"TestFields": {"count": "x", "clip": "Hum"}}}]})");
+    // Also bad, but after the first bad file in check order.
+    content.write("scenes/Unlisted.json", R"({"objects": [{"name": 1}]})");
+    Result r = check({"--content=" + content.root().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err),
+              (Lines{"scenes/Level1.json:Crowd: overrides: \"Nope\" names no object of the "
+                     "template",
+                     "scenes/Level1.json:A: TestFields.count: an integer, not \"x\"",
+                     "scenes/Level1.json:A: TestFields.clip: the name of an asset of kind "
+                     "testclip, not \"Hum\" (no such asset)",
+                     "coil check: scenes/Level1.json: 3 faults"}));
+}
+
+TEST(CheckCommand, ChecksBuildListAssetsAndTemplatesFirst) {
+    struct Case {
+        const char* file;
+        const char* text;
+        Lines expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"build.json",
+              R"({"scenes": ["scenes/Start.json", "scenes/Gone.json"]})",
+              {"build.json:scenes[1]: no such file \"scenes/Gone.json\"",
+               "coil check: build.json: 1 fault"}},
+             {"assets/more.json",
+              R"({"kind": "testclip", "assets": {"Beep": {}}})",
+              {"assets/more.json:Beep: a testclip asset of this name is already in "
+               "assets/clips.json",
+               "coil check: assets/more.json: 1 fault"}},
+             {"templates/Bad.json",
+              R"({"name": "Bad", "children": [{"name": "X", "tag": 3}]})",
+              {"templates/Bad.json:Bad/X: tag: a string, not 3",
+               "coil check: templates/Bad.json: 1 fault"}},
+             {"scenes/Other.json",
+              R"({"objects": [{"name": "A", "layer": 99}]})",
+              {"scenes/Other.json:A: layer: an integer in 0..31, not 99",
+               "coil check: scenes/Other.json: 1 fault"}},
+         }) {
+        SCOPED_TRACE(c.file);
+        TempContent content;
+        writeGood(content);
+        content.write(c.file, c.text);
+        Result r = check({"--content", content.root().string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(lines(r.err), c.expected);
+    }
+}
+
+TEST(CheckCommand, BadArgumentsPrintUsage) {
+    TempContent content;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--frobnicate"},
+             {"--content"},
+             {"--content", (content.root() / "missing").string()},
+             {"--content", content.root().string(), "--content", content.root().string()},
+             {"scenes/Start.json"}}) {
+        Result r = check(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("coil check: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("usage: coil check [--content DIR]"), std::string::npos);
+    }
+}
+
+TEST(CheckCommand, ShippedContentPasses) {
+    Result r = check({"--content", COIL_SOURCE_DIR "/content"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("content OK: ", 0), 0u);
+}
+
+} // namespace
