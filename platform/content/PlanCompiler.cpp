@@ -7,6 +7,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +46,64 @@ std::string className(std::type_index type) {
     std::size_t colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
+
+// " (did you mean \"speed\"?)" when one candidate is a small typo away from `name`.
+template <class Names> std::string suggestion(std::string_view name, const Names& candidates) {
+    auto distance = [](std::string_view a, std::string_view b) {
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            row[j] = j;
+        }
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                std::size_t up = row[j];
+                std::size_t change =
+                    diagonal + (std::tolower(static_cast<unsigned char>(a[i - 1])) !=
+                                std::tolower(static_cast<unsigned char>(b[j - 1])));
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, change});
+                diagonal = up;
+            }
+        }
+        return row[b.size()];
+    };
+    const std::size_t limit = name.size() < 5 ? 1 : 2;
+    std::string best;
+    std::size_t bestDistance = limit + 1;
+    for (const auto& candidate : candidates) {
+        std::string_view c = candidate;
+        if (c.size() > name.size() + limit || name.size() > c.size() + limit) {
+            continue;
+        }
+        std::size_t d = distance(name, c);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = std::string(c);
+        }
+    }
+    return best.empty() ? std::string() : " (did you mean " + quote(best) + "?)";
+}
+
+std::vector<std::string> fieldNames(const TypeInfo& type) {
+    std::vector<std::string> out;
+    for (const auto& f : type.fields) {
+        out.push_back(f.name);
+    }
+    return out;
+}
+
+std::vector<std::string> componentNames() {
+    std::vector<std::string> out;
+    for (const TypeInfo* t : TypeRegistry::instance().all()) {
+        out.push_back(t->name);
+    }
+    return out;
+}
+
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "template", "overrides"};
 
 } // namespace
 
@@ -159,7 +219,7 @@ int PlanCompiler::object(const Json& spec, int parent, int base, const std::stri
                 overrides(index, v, depth);
             }
         } else {
-            fault(index, "unknown key " + quote(key));
+            fault(index, "unknown key " + quote(key) + suggestion(key, kObjectKeys));
         }
     }
     if (kids) {
@@ -255,7 +315,8 @@ void PlanCompiler::component(int index, const std::string& key, const Json& fiel
         std::string typeName = key.substr(0, key.find('#'));
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type) {
-            fault(index, "unknown component " + quote(typeName));
+            fault(index,
+                  "unknown component " + quote(typeName) + suggestion(typeName, componentNames()));
             return;
         }
         PlanComponent pc;
@@ -280,7 +341,8 @@ void PlanCompiler::component(int index, const std::string& key, const Json& fiel
             continue;
         }
         if (!info) {
-            faults_.addField(file_, where(index), pc.key + "." + fieldName, "no such field");
+            faults_.addField(file_, where(index), pc.key + "." + fieldName,
+                             "no such field" + suggestion(fieldName, fieldNames(*pc.type)));
             continue;
         }
         PlanField* slot = nullptr;
