@@ -16,6 +16,7 @@ class Rigidbody;
 
 namespace physics_detail {
 struct ColliderEntry;
+class WorldImpl;
 } // namespace physics_detail
 
 enum class ColliderKind { Box, Sphere, Capsule, Mesh };
@@ -41,7 +42,8 @@ public:
     // transform (also for a collider that is switched off).
     virtual Bounds bounds() const = 0;
 
-    // The body this collider belongs to (null for static geometry or while switched off).
+    // The body this collider moves with: the nearest switched-on Rigidbody on its object or
+    // an ancestor (null for static geometry).
     Rigidbody* attachedRigidbody() const;
 
     // Appends the collider's surface in world space as triangles: `indices` gets three entries
@@ -61,6 +63,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class physics_detail::WorldImpl;
 
     bool isTrigger_ = false;
     PhysicsWorld* world_ = nullptr;

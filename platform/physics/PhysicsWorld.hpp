@@ -50,8 +50,8 @@ public:
     // The layers that `layer` meets, as a mask.
     int collisionMask(int layer) const;
 
-    // Every collider that is switched on, in the order they were first switched on. The
-    // callback must not switch colliders on or off.
+    // Every collider that is switched on, in the order they were switched on. The callback
+    // must not switch colliders on or off.
     void forEachCollider(const std::function<void(const Collider&)>& fn) const;
 
     // Casts; see Physics for their meaning.

@@ -12,6 +12,7 @@ class PhysicsWorld;
 
 namespace physics_detail {
 struct BodyRecord;
+class WorldImpl;
 } // namespace physics_detail
 
 // How a push is given to a body.
@@ -105,6 +106,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class physics_detail::WorldImpl;
 
     void settingsChanged();
 

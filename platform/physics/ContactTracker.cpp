@@ -1,0 +1,156 @@
+#include "platform/physics/ContactTracker.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/physics/BulletMath.hpp"
+#include "platform/physics/WorldImpl.hpp"
+
+#include <algorithm>
+
+namespace platform::physics_detail {
+
+namespace {
+// Solid pairs touch as soon as Bullet keeps a contact point for them: it makes points a
+// little before the surfaces meet and stops the bodies on them, so that step is the impact
+// (and carries the impact speed). A trigger pair touches once the shapes overlap. Either
+// stays touching while any point is kept, which keeps resting contacts from flickering.
+constexpr float kTriggerEnterDistance = 0.001f;
+
+struct Candidate {
+    ColliderEntry* a = nullptr; // lower sequence
+    ColliderEntry* b = nullptr;
+    float deepest = 0.f;
+    btVector3 point{0, 0, 0};
+    btVector3 towardA{0, 1, 0};
+};
+
+glm::vec3 velocityOf(const ColliderEntry& e) {
+    return e.owner ? toGlm(e.owner->stepVelocity) : glm::vec3(0.f);
+}
+} // namespace
+
+void ContactTracker::scan(WorldImpl& world) {
+    pending_.clear();
+    std::vector<Candidate> found;
+    btDispatcher* dispatcher = world.dynamics().getDispatcher();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            ColliderEntry* c0 = WorldImpl::colliderOf(m->getBody0(), p.m_index0);
+            ColliderEntry* c1 = WorldImpl::colliderOf(m->getBody1(), p.m_index1);
+            if (!c0 || !c1 || c0 == c1) {
+                continue;
+            }
+            const bool swap = c1->seq < c0->seq;
+            Candidate c;
+            c.a = swap ? c1 : c0;
+            c.b = swap ? c0 : c1;
+            c.deepest = p.getDistance();
+            c.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+            // Bullet's normal points from body 1 towards body 0.
+            c.towardA = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            if (!found.empty() && found.back().a == c.a && found.back().b == c.b) {
+                if (c.deepest < found.back().deepest) {
+                    found.back() = c;
+                }
+            } else {
+                found.push_back(c);
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
+        return x.a->seq != y.a->seq ? x.a->seq < y.a->seq : x.b->seq < y.b->seq;
+    });
+
+    std::vector<PairKey> now;
+    now.reserve(found.size());
+    for (std::size_t i = 0; i < found.size();) {
+        // Several manifolds (or points) can name one collider pair; keep the deepest point.
+        Candidate best = found[i];
+        std::size_t j = i + 1;
+        for (; j < found.size() && found[j].a == best.a && found[j].b == best.b; ++j) {
+            if (found[j].deepest < best.deepest) {
+                best = found[j];
+            }
+        }
+        i = j;
+        if (!world.entryAllows(*best.a, *best.b)) {
+            continue;
+        }
+        PairKey key{best.a->seq, best.b->seq};
+        const bool was = std::binary_search(touching_.begin(), touching_.end(), key);
+        const bool trigger = best.a->trigger || best.b->trigger;
+        if (!was && trigger && best.deepest > kTriggerEnterDistance) {
+            continue;
+        }
+        now.push_back(key);
+        if (was) {
+            continue;
+        }
+        Pending p;
+        p.trigger = trigger;
+        auto side = [](const ColliderEntry& e) {
+            Side s;
+            s.object = e.object;
+            if (e.owner && e.owner->object != e.object) {
+                s.body = e.owner->object;
+            }
+            s.velocity = velocityOf(e);
+            return s;
+        };
+        p.a = side(*best.a);
+        p.b = side(*best.b);
+        p.point = toGlm(best.point);
+        p.normalTowardA = toGlm(best.towardA);
+        pending_.push_back(std::move(p));
+    }
+    touching_.swap(now);
+}
+
+void ContactTracker::dispatch() {
+    std::vector<Pending> list;
+    list.swap(pending_);
+    for (const Pending& p : list) {
+        send(p, p.a, p.b, true);
+        send(p, p.b, p.a, false);
+    }
+}
+
+void ContactTracker::send(const Pending& p, const Side& self, const Side& other, bool selfIsA) {
+    for (const Ref<GameObject>* ref : {&self.object, &self.body}) {
+        GameObject* target = ref->get();
+        GameObject* otherObject = other.object.get();
+        if (!target || !otherObject) {
+            continue;
+        }
+        // Removed or hidden by an earlier callback of this step: no more entries.
+        if (target->isDestroyed() || !target->activeInHierarchy()) {
+            continue;
+        }
+        Engine& engine = target->scene().engine();
+        if (p.trigger) {
+            engine.sendTriggerEnter(*target, *otherObject);
+        } else {
+            Collision c;
+            c.gameObject = otherObject;
+            c.point = p.point;
+            c.normal = selfIsA ? p.normalTowardA : -p.normalTowardA;
+            c.relativeVelocity = self.velocity - other.velocity;
+            engine.sendCollisionEnter(*target, c);
+        }
+    }
+}
+
+void ContactTracker::forget(std::uint64_t seq) {
+    std::erase_if(touching_, [seq](const PairKey& k) { return k.lo == seq || k.hi == seq; });
+}
+
+void ContactTracker::clear() {
+    touching_.clear();
+    pending_.clear();
+}
+
+} // namespace platform::physics_detail

@@ -1,0 +1,54 @@
+#pragma once
+
+// Internal to platform/physics.
+
+#include "platform/core/Collision.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Ref.hpp"
+
+#include <compare>
+#include <cstdint>
+#include <vector>
+
+namespace platform::physics_detail {
+
+class WorldImpl;
+
+// Remembers which collider pairs touch, and turns the pairs that began touching in a step
+// into trigger and collision entries.
+class ContactTracker {
+public:
+    // After a step: compares what touches now with what touched before.
+    void scan(WorldImpl& world);
+    // Sends the entries the last scan found, in pair order (lower registration sequence
+    // first). Safe against callbacks that remove, hide or spawn objects.
+    void dispatch();
+    // A collider was switched off: its pairs are forgotten, so it enters again when back.
+    void forget(std::uint64_t seq);
+    void clear();
+
+private:
+    struct PairKey {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct Side {
+        Ref<GameObject> object; // the collider's object
+        Ref<GameObject> body;   // the object of the body it belongs to, when that is another
+        glm::vec3 velocity{0.f};
+    };
+    struct Pending {
+        bool trigger = false;
+        Side a, b;
+        glm::vec3 point{0.f};
+        glm::vec3 normalTowardA{0.f, 1.f, 0.f};
+    };
+
+    static void send(const Pending& p, const Side& self, const Side& other, bool selfIsA);
+
+    std::vector<PairKey> touching_; // sorted
+    std::vector<Pending> pending_;
+};
+
+} // namespace platform::physics_detail

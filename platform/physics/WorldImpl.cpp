@@ -1,0 +1,835 @@
+#include "platform/physics/WorldImpl.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/BulletMath.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/ShapeFactory.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace platform::physics_detail {
+
+namespace {
+
+// Bodies that barely move for two seconds go to sleep (cheap level geometry at rest); any
+// write by game code wakes them.
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.05f;
+constexpr float kPoseEpsilon = 1e-6f;
+constexpr float kScaleEpsilon = 1e-6f;
+
+const WorldObject* worldObjectOf(const btBroadphaseProxy* proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return object ? static_cast<const WorldObject*>(object->getUserPointer()) : nullptr;
+}
+
+int layerBit(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
+
+// Drag as players know it (v / (1 + drag * dt) per step) in Bullet's damping terms
+// (v * (1 - damping)^dt).
+btScalar bulletDamping(float drag) {
+    if (!(drag > 0.f)) {
+        return 0.f;
+    }
+    const double dt = Engine::kFixedDeltaTime;
+    return static_cast<btScalar>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
+}
+
+btVector3 freeAxes(int constraints, int x, int y, int z) {
+    return {(constraints & x) ? 0.f : 1.f, (constraints & y) ? 0.f : 1.f,
+            (constraints & z) ? 0.f : 1.f};
+}
+
+bool nearlyEqual(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > kPoseEpsilon * kPoseEpsilon) {
+        return false;
+    }
+    for (int r = 0; r < 3; ++r) {
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > kPoseEpsilon * kPoseEpsilon) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool scaleChanged(const ColliderEntry& e) {
+    glm::vec3 s = e.object->lossyScale();
+    glm::vec3 d = glm::abs(s - e.scale);
+    return std::max({d.x, d.y, d.z}) > kScaleEpsilon * std::max(1.f, glm::length(s));
+}
+
+template <class T> void insertBySeq(std::vector<T*>& list, T* item) {
+    auto at = std::lower_bound(list.begin(), list.end(), item,
+                               [](const T* a, const T* b) { return a->seq < b->seq; });
+    list.insert(at, item);
+}
+
+template <class T> void erase(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Works on a pair only while the pair rules allow it, so rule changes (kinematic, trigger,
+// layers) apply at once even to pairs Bullet already keeps.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, WorldImpl& world)
+        : btCollisionDispatcher(config), world_(world) {
+        setNearCallback(&Dispatcher::nearCallback);
+    }
+
+private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        auto& self = static_cast<Dispatcher&>(dispatcher);
+        const WorldObject* a = worldObjectOf(pair.m_pProxy0);
+        const WorldObject* b = worldObjectOf(pair.m_pProxy1);
+        if (!a || !b || !self.world_.narrowphaseAllows(*a, *b)) {
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    WorldImpl& world_;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const WorldImpl& world) : world_(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const WorldObject* a = worldObjectOf(p0);
+        const WorldObject* b = worldObjectOf(p1);
+        return a && b && world_.broadphaseAllows(*a, *b);
+    }
+
+private:
+    const WorldImpl& world_;
+};
+
+} // namespace
+
+WorldImpl::WorldImpl() {
+    collides_.fill(0xffffffffu);
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    filter_ = std::make_unique<PairFilter>(*this);
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                          solver_.get(), config_.get());
+    dynamics_->setGravity(toBt(gravity_));
+    // Poses change only through sync and write-back, which refresh the boxes they touch.
+    dynamics_->setForceUpdateAllAabbs(false);
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& e : entries_) {
+        removeFromWorld(*e);
+    }
+    for (auto& b : bodies_) {
+        removeFromWorld(*b);
+    }
+    bodies_.clear();
+    entries_.clear();
+    retired_.clear();
+    dynamics_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    filter_.reset();
+    dispatcher_.reset();
+    config_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+ColliderEntry* WorldImpl::addCollider(Collider& collider) {
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &collider;
+    entry->object = &collider.gameObject();
+    entry->seq = nextSeq_++;
+    ColliderEntry* e = entry.get();
+    entries_.push_back(std::move(entry));
+    queue(*e);
+    return e;
+}
+
+void WorldImpl::removeCollider(ColliderEntry& entry) {
+    contacts.forget(entry.seq);
+    detach(entry);
+    retire(std::move(entry.shape));
+    erase(queuedEntries_, &entry);
+    layerListsDirty_ = true;
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const auto& p) { return p.get() == &entry; });
+    if (it != entries_.end()) {
+        entries_.erase(it);
+    }
+}
+
+void WorldImpl::colliderChanged(ColliderEntry& entry) {
+    queue(entry);
+}
+
+BodyRecord* WorldImpl::addBody(Rigidbody& rb) {
+    auto record = std::make_unique<BodyRecord>();
+    BodyRecord* r = record.get();
+    r->rb = &rb;
+    r->object = &rb.gameObject();
+    r->seq = nextSeq_++;
+    r->kinematic = rb.isKinematic();
+    r->empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, r->empty.get(), btVector3(0, 0, 0));
+    r->body = std::make_unique<btRigidBody>(info);
+    r->body->setUserPointer(static_cast<WorldObject*>(r));
+    btTransform t = objectFrame(*r->object);
+    r->body->setWorldTransform(t);
+    r->body->setInterpolationWorldTransform(t);
+    r->lastPose = t;
+    r->version = r->object->transformVersion();
+    bodies_.push_back(std::move(record));
+    queue(*r);
+    // Colliders at and below the body's object may now belong to it.
+    for (Collider* c : r->object->GetComponentsInChildren<Collider>(true)) {
+        if (c->entry_) {
+            queue(*c->entry_);
+        }
+    }
+    return r;
+}
+
+void WorldImpl::removeBody(BodyRecord& record) {
+    removeFromWorld(record);
+    for (ColliderEntry* e : record.solids) {
+        e->inBody = false;
+        e->childIndex = -1;
+        e->owner = nullptr;
+        queue(*e);
+    }
+    for (ColliderEntry* e : record.triggers) {
+        removeFromWorld(*e);
+        e->lone.reset();
+        e->owner = nullptr;
+        queue(*e);
+    }
+    record.solids.clear();
+    record.triggers.clear();
+    erase(queuedBodies_, &record);
+    layerListsDirty_ = true;
+    auto it = std::find_if(bodies_.begin(), bodies_.end(),
+                           [&](const auto& p) { return p.get() == &record; });
+    if (it != bodies_.end()) {
+        bodies_.erase(it);
+    }
+}
+
+void WorldImpl::bodySettingsChanged(BodyRecord& record) {
+    if (record.rb->isKinematic() != record.kinematic) {
+        queue(record); // Bullet takes a body's kind only when it is added
+    } else {
+        applySettings(record);
+        if (!record.kinematic) {
+            record.body->activate(true);
+        }
+    }
+}
+
+void WorldImpl::queue(ColliderEntry& entry) {
+    if (!entry.queued) {
+        entry.queued = true;
+        queuedEntries_.push_back(&entry);
+    }
+}
+
+void WorldImpl::queue(BodyRecord& record) {
+    if (!record.queued) {
+        record.queued = true;
+        queuedBodies_.push_back(&record);
+    }
+}
+
+void WorldImpl::retire(std::unique_ptr<ShapeHolder> shape) {
+    if (shape) {
+        retired_.push_back(std::move(shape));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure
+
+BodyRecord* WorldImpl::findOwner(GameObject& object) const {
+    for (GameObject* o = &object; o; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) {
+                return rb->record_;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void WorldImpl::resolve() {
+    if (refilter_) {
+        refilterAll();
+    }
+    while (!queuedEntries_.empty() || !queuedBodies_.empty()) {
+        std::vector<ColliderEntry*> entries;
+        entries.swap(queuedEntries_);
+        std::sort(entries.begin(), entries.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->seq < b->seq; });
+        for (ColliderEntry* e : entries) {
+            e->queued = false;
+            realize(*e);
+        }
+        std::vector<BodyRecord*> bodies;
+        bodies.swap(queuedBodies_);
+        std::sort(bodies.begin(), bodies.end(),
+                  [](const BodyRecord* a, const BodyRecord* b) { return a->seq < b->seq; });
+        for (BodyRecord* b : bodies) {
+            b->queued = false;
+            rebuild(*b);
+        }
+    }
+    // Every compound that named a retired shape has been rebuilt by now.
+    retired_.clear();
+    if (layerListsDirty_) {
+        rebuildLayerLists();
+    }
+}
+
+void WorldImpl::detach(ColliderEntry& e) {
+    if (e.inBody && e.owner) {
+        erase(e.owner->solids, &e);
+        queue(*e.owner);
+    }
+    e.inBody = false;
+    e.childIndex = -1;
+    if (e.lone) {
+        removeFromWorld(e);
+        if (e.owner) {
+            erase(e.owner->triggers, &e);
+        }
+        e.lone.reset();
+    }
+    e.owner = nullptr;
+}
+
+void WorldImpl::realize(ColliderEntry& e) {
+    detach(e);
+    GameObject& o = *e.object;
+    e.layer = o.layer();
+    e.layerBits = layerBit(e.layer);
+    e.parent = o.parent();
+    e.version = o.transformVersion();
+    e.scale = o.lossyScale();
+    e.trigger = e.collider->isTrigger();
+    BodyRecord* owner = findOwner(o);
+    retire(std::move(e.shape));
+    e.shape = ShapeFactory::build(*e.collider, e.scale, owner != nullptr, e.centerScaled);
+    layerListsDirty_ = true;
+    if (!e.shape) {
+        return;
+    }
+    e.owner = owner;
+    if (owner && !e.trigger) {
+        insertBySeq(owner->solids, &e);
+        e.inBody = true;
+        queue(*owner);
+        return;
+    }
+    e.lone = std::make_unique<btCollisionObject>();
+    e.lone->setCollisionShape(e.shape->shape.get());
+    e.lone->setUserPointer(static_cast<WorldObject*>(&e));
+    int flags =
+        owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (e.trigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    e.lone->setCollisionFlags(flags);
+    btTransform t = colliderFrame(e);
+    e.lone->setWorldTransform(t);
+    e.lone->setInterpolationWorldTransform(t);
+    if (owner) {
+        insertBySeq(owner->triggers, &e);
+    }
+    addToWorld(e);
+}
+
+void WorldImpl::rebuild(BodyRecord& r) {
+    removeFromWorld(r);
+    btCollisionShape* shape = r.empty.get();
+    r.offset = glm::vec3(0.f);
+    int bits = 0;
+    for (const ColliderEntry* e : r.solids) {
+        bits |= e->layerBits;
+    }
+    r.layerBits = bits;
+    std::unique_ptr<btCompoundShape> old = std::move(r.compound); // out of the world: safe
+    if (r.solids.size() == 1 && r.solids[0]->object == r.object) {
+        // One collider on the body's own object: its shape is the body's, centred on it.
+        shape = r.solids[0]->shape->shape.get();
+        r.offset = r.solids[0]->centerScaled;
+        r.solids[0]->childIndex = 0;
+    } else if (!r.solids.empty()) {
+        r.compound = std::make_unique<btCompoundShape>(r.solids.size() > 4,
+                                                       static_cast<int>(r.solids.size()));
+        btTransform toBody = objectFrame(*r.object).inverse();
+        for (std::size_t i = 0; i < r.solids.size(); ++i) {
+            ColliderEntry* e = r.solids[i];
+            r.compound->addChildShape(toBody * colliderFrame(*e), e->shape->shape.get());
+            e->childIndex = static_cast<int>(i);
+            e->version = e->object->transformVersion();
+        }
+        shape = r.compound.get();
+    }
+    r.body->setCollisionShape(shape);
+    r.kinematic = r.rb->isKinematic();
+    applySettings(r);
+    btTransform t =
+        objectFrame(*r.object) * btTransform(btQuaternion::getIdentity(), toBt(r.offset));
+    r.body->setWorldTransform(t);
+    r.body->setInterpolationWorldTransform(t);
+    r.lastPose = t;
+    r.version = r.object->transformVersion();
+    addToWorld(r);
+    layerListsDirty_ = true;
+}
+
+void WorldImpl::applySettings(BodyRecord& r) {
+    const Rigidbody& rb = *r.rb;
+    btRigidBody& b = *r.body;
+    const float mass = std::max(rb.mass(), 1e-7f);
+    int flags = b.getCollisionFlags();
+    if (r.kinematic) {
+        b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.setMassProps(0.f, btVector3(0, 0, 0));
+    } else {
+        b.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        btVector3 inertia(0, 0, 0);
+        const btCollisionShape* shape = b.getCollisionShape();
+        if (shape && shape != r.empty.get()) {
+            shape->calculateLocalInertia(mass, inertia);
+        } else {
+            // No collider: turn like a ball of half a unit.
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        }
+        b.setMassProps(mass, inertia);
+    }
+    b.updateInertiaTensor();
+    b.setDamping(bulletDamping(rb.drag()), bulletDamping(rb.angularDrag()));
+    const int c = rb.constraints();
+    r.constraints = c;
+    b.setLinearFactor(freeAxes(c, RigidbodyConstraints::FreezePositionX,
+                               RigidbodyConstraints::FreezePositionY,
+                               RigidbodyConstraints::FreezePositionZ));
+    b.setAngularFactor(freeAxes(c, RigidbodyConstraints::FreezeRotationX,
+                                RigidbodyConstraints::FreezeRotationY,
+                                RigidbodyConstraints::FreezeRotationZ));
+    b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.setGravity(rb.useGravity() && !r.kinematic ? toBt(gravity_) : btVector3(0, 0, 0));
+    b.setSleepingThresholds(kSleepLinear, kSleepAngular);
+}
+
+void WorldImpl::addToWorld(BodyRecord& r) {
+    if (r.inWorld) {
+        return;
+    }
+    dynamics_->addRigidBody(r.body.get(), r.layerBits, -1);
+    r.inWorld = true;
+    if (r.kinematic) {
+        r.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        r.body->forceActivationState(ACTIVE_TAG);
+        r.body->activate(true);
+    }
+}
+
+void WorldImpl::removeFromWorld(BodyRecord& r) {
+    if (r.inWorld) {
+        dynamics_->removeRigidBody(r.body.get());
+        r.inWorld = false;
+    }
+}
+
+void WorldImpl::addToWorld(ColliderEntry& e) {
+    if (!e.lone || e.lone->getBroadphaseHandle()) {
+        return;
+    }
+    dynamics_->addCollisionObject(e.lone.get(), e.layerBits, -1);
+    // A trigger riding a body looks for contacts every step; static geometry waits to be
+    // touched by something awake.
+    e.lone->forceActivationState(e.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void WorldImpl::removeFromWorld(ColliderEntry& e) {
+    if (e.lone && e.lone->getBroadphaseHandle()) {
+        dynamics_->removeCollisionObject(e.lone.get());
+    }
+}
+
+void WorldImpl::refilterAll() {
+    refilter_ = false;
+    // Bullet keeps pairs it once accepted; only a fresh start applies a new layer matrix.
+    for (auto& e : entries_) {
+        removeFromWorld(*e);
+    }
+    for (auto& b : bodies_) {
+        removeFromWorld(*b);
+    }
+    for (auto& b : bodies_) {
+        if (!b->queued) {
+            addToWorld(*b);
+        }
+    }
+    for (auto& e : entries_) {
+        addToWorld(*e);
+    }
+}
+
+void WorldImpl::rebuildLayerLists() {
+    for (auto& list : byLayer_) {
+        list.clear();
+    }
+    for (auto& b : bodies_) {
+        for (unsigned bits = static_cast<unsigned>(b->layerBits); bits; bits &= bits - 1) {
+            byLayer_[static_cast<std::size_t>(std::countr_zero(bits))].push_back(b.get());
+        }
+    }
+    for (auto& e : entries_) {
+        if (e->lone) {
+            byLayer_[static_cast<std::size_t>(e->layer)].push_back(e.get());
+        }
+    }
+    layerListsDirty_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poses written by game code
+
+btTransform WorldImpl::objectFrame(const GameObject& object) {
+    return toBt(object.position(), object.rotation());
+}
+
+btTransform WorldImpl::colliderFrame(const ColliderEntry& entry) {
+    return objectFrame(*entry.object) *
+           btTransform(btQuaternion::getIdentity(), toBt(entry.centerScaled));
+}
+
+void WorldImpl::pollBody(BodyRecord& r) {
+    bool structure = false;
+    bool childMoved = false;
+    bool layerChanged = false;
+    for (ColliderEntry* e : r.solids) {
+        int layer = e->object->layer();
+        if (layer != e->layer) {
+            e->layer = layer;
+            e->layerBits = layerBit(layer);
+            layerChanged = true;
+        }
+        if (e->object->transformVersion() != e->version) {
+            if (e->object->parent() != e->parent || scaleChanged(*e)) {
+                queue(*e);
+                structure = true;
+            } else if (e->object != r.object) {
+                childMoved = true;
+            }
+        }
+    }
+    if (layerChanged) {
+        queue(r);
+        structure = true;
+    }
+    if (structure) {
+        return; // the rebuild takes every pose from the objects
+    }
+    const std::uint64_t version = r.object->transformVersion();
+    const bool moved = version != r.version;
+    if (!moved && !childMoved) {
+        return;
+    }
+    if (childMoved && r.compound) {
+        btTransform toBody = objectFrame(*r.object).inverse();
+        bool changed = false;
+        for (std::size_t i = 0; i < r.solids.size(); ++i) {
+            btTransform local = toBody * colliderFrame(*r.solids[i]);
+            if (!nearlyEqual(local, r.compound->getChildTransform(static_cast<int>(i)))) {
+                r.compound->updateChildTransform(static_cast<int>(i), local, false);
+                changed = true;
+            }
+        }
+        if (changed) {
+            r.compound->recalculateLocalAabb();
+        }
+    }
+    for (ColliderEntry* e : r.solids) {
+        e->version = e->object->transformVersion();
+    }
+    if (moved) {
+        btTransform t =
+            objectFrame(*r.object) * btTransform(btQuaternion::getIdentity(), toBt(r.offset));
+        if (r.kinematic) {
+            // A target: the step moves it there and gives it the velocity that takes.
+            r.body->setWorldTransform(t);
+        } else {
+            r.body->setCenterOfMassTransform(t);
+            r.body->setInterpolationWorldTransform(t);
+            r.body->activate(true);
+        }
+        r.lastPose = t;
+        r.version = version;
+    }
+    if (r.inWorld) {
+        dynamics_->updateSingleAabb(r.body.get());
+    }
+}
+
+void WorldImpl::pollLone(ColliderEntry& e) {
+    int layer = e.object->layer();
+    if (layer != e.layer) {
+        e.layer = layer;
+        e.layerBits = layerBit(layer);
+        removeFromWorld(e);
+        addToWorld(e);
+        layerListsDirty_ = true;
+    }
+    const std::uint64_t version = e.object->transformVersion();
+    if (version == e.version) {
+        return;
+    }
+    if (e.object->parent() != e.parent || scaleChanged(e)) {
+        queue(e);
+        return;
+    }
+    btTransform t = colliderFrame(e);
+    e.lone->setWorldTransform(t);
+    e.lone->setInterpolationWorldTransform(t);
+    if (e.lone->getBroadphaseHandle()) {
+        dynamics_->updateSingleAabb(e.lone.get());
+    }
+    e.version = version;
+}
+
+void WorldImpl::syncAll() {
+    resolve();
+    for (auto& b : bodies_) {
+        pollBody(*b);
+    }
+    for (auto& e : entries_) {
+        if (e->lone) {
+            pollLone(*e);
+        }
+    }
+    if (!queuedEntries_.empty() || !queuedBodies_.empty() || layerListsDirty_) {
+        resolve();
+    }
+}
+
+void WorldImpl::syncLayers(int layerMask) {
+    if (layerMask == -1) {
+        syncAll();
+        return;
+    }
+    resolve();
+    for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
+        for (WorldObject* wo : byLayer_[static_cast<std::size_t>(std::countr_zero(bits))]) {
+            if (wo->type == WorldObject::Type::Body) {
+                pollBody(*static_cast<BodyRecord*>(wo));
+            } else if (auto* e = static_cast<ColliderEntry*>(wo); e->lone) {
+                pollLone(*e);
+            }
+        }
+    }
+    if (!queuedEntries_.empty() || !queuedBodies_.empty() || layerListsDirty_) {
+        resolve();
+    }
+}
+
+void WorldImpl::syncBody(BodyRecord& record) {
+    resolve();
+    pollBody(record);
+    if (!queuedEntries_.empty() || !queuedBodies_.empty()) {
+        resolve();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void WorldImpl::step(float dt) {
+    syncAll();
+    beforeStep();
+    dynamics_->stepSimulation(dt, 0, dt);
+    ++steps_;
+    afterStep();
+    contacts.scan(*this);
+    contacts.dispatch();
+}
+
+void WorldImpl::beforeStep() {
+    for (auto& rp : bodies_) {
+        BodyRecord& r = *rp;
+        if (!r.inWorld || r.kinematic) {
+            continue;
+        }
+        btRigidBody& b = *r.body;
+        if (const int c = r.constraints) {
+            // Velocities written by game code must not carry a body along a frozen axis.
+            b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
+            b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
+        }
+        r.stepVelocity = b.getLinearVelocity();
+        r.lastPose = b.getWorldTransform();
+    }
+}
+
+void WorldImpl::afterStep() {
+    for (auto& rp : bodies_) {
+        BodyRecord& r = *rp;
+        if (!r.inWorld) {
+            continue;
+        }
+        btRigidBody& b = *r.body;
+        if (r.kinematic) {
+            r.stepVelocity = b.getLinearVelocity();
+            continue;
+        }
+        btTransform t = b.getWorldTransform();
+        if (const int c = r.constraints) {
+            // Contacts can still nudge a frozen axis by rounding; hold it exactly.
+            btVector3 p = t.getOrigin();
+            const btVector3& was = r.lastPose.getOrigin();
+            if (c & RigidbodyConstraints::FreezePositionX) {
+                p.setX(was.x());
+            }
+            if (c & RigidbodyConstraints::FreezePositionY) {
+                p.setY(was.y());
+            }
+            if (c & RigidbodyConstraints::FreezePositionZ) {
+                p.setZ(was.z());
+            }
+            t.setOrigin(p);
+            if ((c & RigidbodyConstraints::FreezeRotation) ==
+                RigidbodyConstraints::FreezeRotation) {
+                t.setBasis(r.lastPose.getBasis());
+            }
+            b.setWorldTransform(t);
+            b.setInterpolationWorldTransform(t);
+            b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
+            b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
+        }
+        if (t == r.lastPose) {
+            continue;
+        }
+        btTransform objectPose = t * btTransform(btQuaternion::getIdentity(), toBt(-r.offset));
+        r.object->setPositionAndRotation(toGlm(objectPose.getOrigin()),
+                                         glm::normalize(toGlm(objectPose.getRotation())));
+        r.lastPose = t;
+        r.version = r.object->transformVersion();
+        for (ColliderEntry* e : r.solids) {
+            e->version = e->object->transformVersion();
+        }
+        for (ColliderEntry* e : r.triggers) {
+            pollLone(*e);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and rules
+
+void WorldImpl::setGravity(const glm::vec3& g) {
+    gravity_ = g;
+    dynamics_->setGravity(toBt(g));
+    for (auto& b : bodies_) {
+        if (b->rb->useGravity() && !b->kinematic) {
+            b->body->setGravity(toBt(g));
+            b->body->activate(true);
+        }
+    }
+}
+
+void WorldImpl::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        return;
+    }
+    std::uint32_t before = collides_[a];
+    if (ignore) {
+        collides_[a] &= ~(1u << b);
+        collides_[b] &= ~(1u << a);
+    } else {
+        collides_[a] |= 1u << b;
+        collides_[b] |= 1u << a;
+    }
+    if (collides_[a] != before) {
+        refilter_ = true;
+    }
+}
+
+bool WorldImpl::layerBitsCollide(int bitsA, int bitsB) const {
+    for (unsigned a = static_cast<unsigned>(bitsA); a; a &= a - 1) {
+        if (collides_[static_cast<std::size_t>(std::countr_zero(a))] &
+            static_cast<unsigned>(bitsB)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WorldImpl::broadphaseAllows(const WorldObject& a, const WorldObject& b) const {
+    if (a.owner == b.owner) {
+        return false; // a body does not meet itself; two static pieces never meet
+    }
+    return layerBitsCollide(a.layerBits, b.layerBits);
+}
+
+bool WorldImpl::narrowphaseAllows(const WorldObject& a, const WorldObject& b) const {
+    if (!broadphaseAllows(a, b)) {
+        return false;
+    }
+    if (a.trigger || b.trigger) {
+        return true;
+    }
+    auto dynamicBody = [](const WorldObject& o) {
+        return o.type == WorldObject::Type::Body && !o.owner->kinematic;
+    };
+    return dynamicBody(a) || dynamicBody(b);
+}
+
+bool WorldImpl::entryAllows(const ColliderEntry& a, const ColliderEntry& b) const {
+    if (a.owner == b.owner || !layersCollide(a.layer, b.layer)) {
+        return false;
+    }
+    if (a.trigger || b.trigger) {
+        return true;
+    }
+    return (a.owner && !a.owner->kinematic) || (b.owner && !b.owner->kinematic);
+}
+
+ColliderEntry* WorldImpl::colliderOf(const btCollisionObject* object, int childIndex) {
+    auto* wo = static_cast<WorldObject*>(object->getUserPointer());
+    if (!wo) {
+        return nullptr;
+    }
+    if (wo->type == WorldObject::Type::Collider) {
+        return static_cast<ColliderEntry*>(wo);
+    }
+    auto* r = static_cast<BodyRecord*>(wo);
+    if (r->solids.empty()) {
+        return nullptr;
+    }
+    if (!r->compound) {
+        return r->solids[0];
+    }
+    if (childIndex < 0 || childIndex >= static_cast<int>(r->solids.size())) {
+        return nullptr;
+    }
+    return r->solids[static_cast<std::size_t>(childIndex)];
+}
+
+} // namespace platform::physics_detail

@@ -1,0 +1,123 @@
+#pragma once
+
+// Internal to platform/physics: the Bullet world behind PhysicsWorld. Components reach it
+// through their PhysicsWorld; nothing outside platform/physics includes this.
+
+#include "platform/physics/BodyRecord.hpp"
+#include "platform/physics/ColliderEntry.hpp"
+#include "platform/physics/ContactTracker.hpp"
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Collider;
+class GameObject;
+class Rigidbody;
+} // namespace platform
+
+namespace platform::physics_detail {
+
+class WorldImpl {
+public:
+    WorldImpl();
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Registration, from the components' hooks.
+    ColliderEntry* addCollider(Collider& collider);
+    void removeCollider(ColliderEntry& entry);
+    void colliderChanged(ColliderEntry& entry);
+    BodyRecord* addBody(Rigidbody& rb);
+    void removeBody(BodyRecord& record);
+    void bodySettingsChanged(BodyRecord& record);
+
+    // Brings Bullet up to date with the objects: first the structure (what belongs to which
+    // body, which shapes exist), then the poses game code wrote.
+    void resolve();
+    void syncAll();
+    void syncLayers(int layerMask); // only what casts on these layers can see
+    void syncBody(BodyRecord& record);
+
+    // One simulation step of exactly dt, poses written back, entries sent.
+    void step(float dt);
+    std::uint64_t stepCount() const { return steps_; }
+
+    glm::vec3 gravity() const { return gravity_; }
+    void setGravity(const glm::vec3& g);
+
+    void ignoreLayerCollision(int a, int b, bool ignore);
+    bool layersCollide(int a, int b) const { return (collides_[a] >> b) & 1u; }
+    int collisionMask(int layer) const { return static_cast<int>(collides_[layer]); }
+    // Whether some layer of `bitsA` meets some layer of `bitsB`.
+    bool layerBitsCollide(int bitsA, int bitsB) const;
+
+    // Pair rules. Broad: may they ever meet (layers, a body on some side, not the same body).
+    // Narrow: should Bullet work on them now. Entry: does this collider pair count as touching.
+    bool broadphaseAllows(const WorldObject& a, const WorldObject& b) const;
+    bool narrowphaseAllows(const WorldObject& a, const WorldObject& b) const;
+    bool entryAllows(const ColliderEntry& a, const ColliderEntry& b) const;
+
+    // The collider behind a Bullet object; `childIndex` picks the child of a compound body.
+    static ColliderEntry* colliderOf(const btCollisionObject* object, int childIndex);
+
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+    const std::vector<std::unique_ptr<ColliderEntry>>& entries() const { return entries_; }
+    const std::vector<std::unique_ptr<BodyRecord>>& bodies() const { return bodies_; }
+
+    // Pose of a collider's frame, from its object.
+    static btTransform colliderFrame(const ColliderEntry& entry);
+    static btTransform objectFrame(const GameObject& object);
+
+private:
+    void queue(ColliderEntry& entry);
+    void queue(BodyRecord& record);
+    void realize(ColliderEntry& entry);
+    void detach(ColliderEntry& entry);
+    void rebuild(BodyRecord& record);
+    void applySettings(BodyRecord& record);
+    void addToWorld(BodyRecord& record);
+    void removeFromWorld(BodyRecord& record);
+    void addToWorld(ColliderEntry& entry);
+    void removeFromWorld(ColliderEntry& entry);
+    void refilterAll();
+    BodyRecord* findOwner(GameObject& object) const;
+    void pollBody(BodyRecord& record);
+    void pollLone(ColliderEntry& entry);
+    void rebuildLayerLists();
+    void beforeStep();
+    void afterStep();
+    void retire(std::unique_ptr<ShapeHolder> shape);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    std::vector<std::unique_ptr<ColliderEntry>> entries_; // by seq
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;     // by seq
+    std::vector<ColliderEntry*> queuedEntries_;
+    std::vector<BodyRecord*> queuedBodies_;
+    std::vector<std::unique_ptr<ShapeHolder>> retired_; // shapes a compound may still name
+    std::array<std::vector<WorldObject*>, 32> byLayer_;
+    bool layerListsDirty_ = true;
+    bool refilter_ = false;
+    std::uint64_t nextSeq_ = 1;
+    std::uint64_t steps_ = 0;
+
+    glm::vec3 gravity_{0.f, -9.81f, 0.f};
+    std::array<std::uint32_t, 32> collides_;
+
+public:
+    ContactTracker contacts;
+};
+
+} // namespace platform::physics_detail

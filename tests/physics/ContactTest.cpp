@@ -1,0 +1,230 @@
+#include "PhysicsFixture.hpp"
+
+#include <glm/geometric.hpp>
+
+namespace physics_test {
+namespace {
+
+using ContactTest = PhysicsFixture;
+
+TEST_F(ContactTest, TriggerEntryFiresOncePerEntryOnBothSides) {
+    GameObject& zone = object("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& visitor = object("Visitor", {-5, 0, 0});
+    sphere(visitor, 0.5f);
+    body(visitor, true);
+    auto& visitorLog = visitor.AddComponent<ContactLog>();
+
+    auto walkTo = [&](float x) {
+        while (std::fabs(visitor.position().x - x) > 1e-4f) {
+            float dx = std::clamp(x - visitor.position().x, -0.1f, 0.1f);
+            visitor.Translate({dx, 0, 0});
+            steps(1);
+        }
+        steps(5); // stays where it is
+    };
+    walkTo(0.f);
+    EXPECT_EQ(zoneLog.triggers, std::vector<std::string>{"Visitor"});
+    EXPECT_EQ(visitorLog.triggers, std::vector<std::string>{"Zone"});
+    walkTo(0.4f); // moving about inside is no new entry
+    EXPECT_EQ(zoneLog.triggers.size(), 1u);
+    walkTo(5.f);
+    walkTo(0.f);
+    EXPECT_EQ(zoneLog.triggers.size(), 2u);
+    EXPECT_EQ(visitorLog.triggers.size(), 2u);
+    EXPECT_TRUE(zoneLog.collisions.empty());
+}
+
+TEST_F(ContactTest, SwitchedOffColliderGetsNoEntryAndSwitchingItOnEntersAgain) {
+    GameObject& zone = object("Zone", {0, 0, 0});
+    auto& trigger = box(zone, {2, 2, 2}, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& ball = object("Ball", {0, 0, 0});
+    sphere(ball, 0.5f);
+    body(ball, false, false);
+    steps(2);
+    ASSERT_EQ(zoneLog.triggers.size(), 1u);
+
+    trigger.setEnabled(false);
+    steps(5);
+    EXPECT_EQ(zoneLog.triggers.size(), 1u);
+    trigger.setEnabled(true);
+    steps(2);
+    EXPECT_EQ(zoneLog.triggers.size(), 2u);
+
+    // Hiding an object switches its colliders off too.
+    ball.SetActive(false);
+    steps(2);
+    ball.SetActive(true);
+    steps(2);
+    EXPECT_EQ(zoneLog.triggers.size(), 3u);
+}
+
+TEST_F(ContactTest, CollisionEntryCarriesTheOtherObjectPointNormalAndSpeed) {
+    GameObject& floor = ground();
+    auto& floorLog = floor.AddComponent<ContactLog>();
+    GameObject& ball = object("Ball", {1, 2, 0});
+    sphere(ball, 0.5f);
+    body(ball);
+    auto& ballLog = ball.AddComponent<ContactLog>();
+    steps(60);
+
+    ASSERT_EQ(ballLog.collisions.size(), 1u);
+    ASSERT_EQ(floorLog.collisions.size(), 1u);
+    const Collision& hit = ballLog.collisions[0];
+    EXPECT_EQ(hit.gameObject, &floor);
+    EXPECT_NEAR(hit.point.x, 1.f, 0.05f);
+    EXPECT_NEAR(hit.point.y, 0.f, 0.05f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-3f);   // out of the floor, towards the ball
+    EXPECT_LT(hit.relativeVelocity.y, -4.f); // fell about 1.5 units
+    EXPECT_EQ(floorLog.collisions[0].gameObject, &ball);
+    EXPECT_NEAR(floorLog.collisions[0].normal.y, -1.f, 1e-3f);
+    EXPECT_GT(floorLog.collisions[0].relativeVelocity.y, 4.f);
+}
+
+TEST_F(ContactTest, WhoGetsEntries) {
+    // kind: 0 static, 1 kinematic, 2 dynamic. Two overlapping boxes, side A optionally a trigger.
+    struct Case {
+        int a, b;
+        bool aTrigger;
+        bool entry;
+    };
+    const Case cases[] = {
+        {0, 0, false, false}, {0, 0, true, false}, {1, 0, false, false}, {1, 1, false, false},
+        {2, 0, false, true},  {2, 1, false, true}, {2, 2, false, true},  {0, 1, true, true},
+        {1, 1, true, true},   {0, 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.aTrigger);
+        auto make = [&](const char* name, int kind, bool trigger, float x) -> ContactLog& {
+            GameObject& o = object(name, {x, 0, 0});
+            box(o, {1, 1, 1}, trigger);
+            if (kind > 0) {
+                body(o, kind == 1, false);
+            }
+            return o.AddComponent<ContactLog>();
+        };
+        ContactLog& a = make("A", c.a, c.aTrigger, 0.f);
+        ContactLog& b = make("B", c.b, false, 0.6f);
+        steps(2);
+        const std::size_t entries = a.triggers.size() + a.collisions.size();
+        EXPECT_EQ(entries, c.entry ? 1u : 0u);
+        EXPECT_EQ(b.triggers.size() + b.collisions.size(), entries);
+        EXPECT_EQ(a.triggers.size(), c.entry && c.aTrigger ? 1u : 0u);
+        engine.Destroy(a.gameObject());
+        engine.Destroy(b.gameObject());
+        steps(1);
+    }
+}
+
+TEST_F(ContactTest, EntryReachesTheColliderObjectAndItsBodyObject) {
+    GameObject& zone = object("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    GameObject& snake = object("Snake", {0, 0, 0});
+    body(snake, true);
+    auto& snakeLog = snake.AddComponent<ContactLog>();
+    GameObject& head = object("Head", {0, 0, 0}, &snake);
+    sphere(head, 0.5f);
+    auto& headLog = head.AddComponent<ContactLog>();
+    steps(2);
+    EXPECT_EQ(headLog.triggers, std::vector<std::string>{"Zone"});
+    EXPECT_EQ(snakeLog.triggers, std::vector<std::string>{"Zone"});
+    EXPECT_EQ(headLog.collisions.size() + snakeLog.collisions.size(), 0u);
+}
+
+TEST_F(ContactTest, EntriesComeInRegistrationOrder) {
+    std::vector<std::string> order;
+    GameObject& zone = object("Zone", {0, 0, 0});
+    box(zone, {10, 2, 2}, true);
+    zone.AddComponent<ContactLog>().onTrigger = [&](GameObject& o) { order.push_back(o.name()); };
+    for (const char* name : {"C", "A", "B"}) {
+        GameObject& o = object(name, {0, 20, 0});
+        sphere(o, 0.5f);
+        body(o, true);
+    }
+    // Moved in a different order than they were made.
+    for (const char* name : {"B", "C", "A"}) {
+        engine.activeScene().Find(name)->setPosition({0, 0, 0});
+    }
+    steps(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST_F(ContactTest, RemovingOrHidingObjectsInsideTheirCallbacksIsSafe) {
+    GameObject& zone = object("Zone", {0, 0, 0});
+    box(zone, {4, 2, 2}, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    // The food's pair comes first: the food removes itself and hides the zone, which then
+    // misses its turn in the bomb's pair.
+    GameObject& food = object("Food", {-1, 0, 0});
+    sphere(food, 0.3f);
+    body(food, true);
+    int foodEntries = 0;
+    food.AddComponent<ContactLog>().onTrigger = [&](GameObject&) {
+        ++foodEntries;
+        engine.Destroy(food);
+        zone.SetActive(false);
+    };
+    GameObject& bomb = object("Bomb", {1, 0, 0});
+    sphere(bomb, 0.3f);
+    body(bomb, true);
+    auto& bombLog = bomb.AddComponent<ContactLog>();
+    steps(1); // the food is gone after this frame
+    EXPECT_EQ(foodEntries, 1);
+    EXPECT_EQ(bombLog.triggers.size(), 1u);
+    EXPECT_EQ(zoneLog.triggers, std::vector<std::string>{"Food"});
+    steps(3);
+    zone.SetActive(true);
+    steps(2);
+    EXPECT_EQ(zoneLog.triggers, (std::vector<std::string>{"Food", "Bomb"}));
+}
+
+TEST_F(ContactTest, IgnoredLayersPassThroughEachOther) {
+    Physics::IgnoreLayerCollision(11, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 11));
+    GameObject& floor = ground(11);
+    auto& floorLog = floor.AddComponent<ContactLog>();
+    GameObject& ghost = object("Ghost", {0, 1, 0}, nullptr, 9);
+    sphere(ghost, 0.5f);
+    body(ghost);
+    GameObject& ball = object("Ball", {3, 1, 0}, nullptr, 8);
+    sphere(ball, 0.5f);
+    body(ball);
+    steps(50);
+    EXPECT_LT(ghost.position().y, -2.f);
+    EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
+    ASSERT_EQ(floorLog.collisions.size(), 1u);
+    EXPECT_EQ(floorLog.collisions[0].gameObject, &ball);
+}
+
+TEST_F(ContactTest, LeavingTheSceneLeavesNothingBehind) {
+    engine.setBuildList({"a", "b"}, [](int index, Scene& scene, std::string&) {
+        GameObject& g = scene.CreateObject("Ground");
+        g.setPosition({0, -0.5f, 0});
+        g.AddComponent<BoxCollider>().setSize({10, 1, 10});
+        for (int i = 0; i < 5; ++i) {
+            GameObject& o = scene.CreateObject("Crate");
+            o.setPosition({static_cast<float>(i), 0.4f + static_cast<float>(index), 0});
+            o.AddComponent<BoxCollider>();
+            o.AddComponent<Rigidbody>();
+            o.AddComponent<ContactLog>();
+            GameObject& t = scene.CreateObject("Sensor", &o);
+            t.AddComponent<SphereCollider>().setIsTrigger(true);
+        }
+        return true;
+    });
+    ASSERT_TRUE(engine.loadNow(0));
+    steps(10);
+    ASSERT_TRUE(engine.loadNow(1));
+    steps(30);
+    int colliders = 0;
+    world.forEachCollider([&](const Collider&) { ++colliders; });
+    EXPECT_EQ(colliders, 11);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.f, ~0, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Crate");
+}
+
+} // namespace
+} // namespace physics_test

@@ -1,0 +1,147 @@
+#include "PhysicsFixture.hpp"
+
+#include "platform/physics/MeshCollider.hpp"
+
+#include <glm/geometric.hpp>
+
+namespace physics_test {
+namespace {
+
+class QueryTest : public PhysicsFixture {
+protected:
+    // A row of things along +x at y = 0: a box on layer 11, a sphere on layer 12, a capsule
+    // on layer 13 and a trigger box on layer 12.
+    void SetUp() override {
+        GameObject& wall = object("Wall", {3, 0, 0}, nullptr, 11);
+        box(wall, {1, 4, 4});
+        GameObject& ball = object("Ball", {6, 0, 0}, nullptr, 12);
+        sphere(ball, 1.f);
+        GameObject& pole = object("Pole", {9, 0, 0}, nullptr, 13);
+        pole.AddComponent<CapsuleCollider>().setRadius(0.5f);
+        GameObject& zone = object("Zone", {1, 0, 0}, nullptr, 12);
+        box(zone, {0.5f, 4, 4}, true);
+    }
+};
+
+TEST_F(QueryTest, RaysRespectMasksDistanceTriggersAndOrder) {
+    struct Case {
+        const char* what;
+        int mask;
+        float maxDistance;
+        bool triggers;
+        const char* first; // null: no hit
+        float distance;
+    };
+    const int all = ~0;
+    const Case cases[] = {
+        {"nearest solid", all, 100.f, false, "Wall", 2.5f},
+        {"trigger when asked", all, 100.f, true, "Zone", 0.75f},
+        {"mask skips the wall", 1 << 12, 100.f, false, "Ball", 5.f},
+        {"mask skips all but the pole", 1 << 13, 100.f, false, "Pole", 8.5f},
+        {"too short", all, 2.4f, false, nullptr, 0.f},
+        {"just long enough", all, 2.6f, false, "Wall", 2.5f},
+        {"empty mask", 0, 100.f, true, nullptr, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        bool got = Physics::Raycast({0, 0, 0}, {2, 0, 0}, c.maxDistance, c.mask, hit, c.triggers);
+        ASSERT_EQ(got, c.first != nullptr);
+        if (got) {
+            EXPECT_EQ(hit.gameObject->name(), c.first);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+            EXPECT_NEAR(hit.point.x, c.distance, 1e-4f);
+            EXPECT_NEAR(hit.normal.x, -1.f, 1e-4f);
+        }
+    }
+    std::vector<std::string> names;
+    for (const RaycastHit& h : Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 100.f, ~0, true)) {
+        names.push_back(h.gameObject->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Zone", "Wall", "Ball", "Pole"}));
+}
+
+TEST_F(QueryTest, ARayStartingInsideAColliderDoesNotSeeIt) {
+    RaycastHit hit;
+    for (glm::vec3 inside : {glm::vec3(3, 0, 0), glm::vec3(6, 0.5f, 0), glm::vec3(9, 0.7f, 0)}) {
+        ASSERT_TRUE(Physics::Raycast(inside, {0, 0, 1}, 100.f, ~0, hit) == false);
+    }
+    // From inside the ball looking along +x, the pole is the first thing outside.
+    ASSERT_TRUE(Physics::Raycast({6, 0, 0}, {1, 0, 0}, 100.f, ~0, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Pole");
+}
+
+TEST_F(QueryTest, CastsSeeTransformsWrittenThisFrame) {
+    GameObject& wall = *engine.activeScene().Find("Wall");
+    RaycastHit hit;
+    wall.setPosition({3, 0, 20});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 4.f, 1 << 11, hit));
+    wall.setPosition({1.5f, 0, 0});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 4.f, 1 << 11, hit));
+    EXPECT_NEAR(hit.distance, 1.f, 1e-4f);
+    wall.setLocalScale({1, 1, 1.5f}); // rebuilt shape, same frame
+    EXPECT_TRUE(Physics::Raycast({1.5f, 0, 3.5f}, {0, 0, -1}, 1.f, 1 << 11, hit));
+    // A collider that appears mid-frame is seen at once, and so is a layer change.
+    GameObject& post = object("Post", {0, 0, 5}, nullptr, 4);
+    box(post, {1, 1, 1});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.f, 1 << 4, hit));
+    EXPECT_EQ(hit.gameObject, &post);
+    post.setLayer(5);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.f, 1 << 4, hit));
+}
+
+TEST_F(QueryTest, ChildCollidersOfABodyReportTheirOwnObjectAndTheBody) {
+    GameObject& snake = object("Snake", {0, 10, 0}, nullptr, 7);
+    auto& rb = body(snake, true);
+    GameObject& a = object("SegA", {0, 10, 2}, &snake, 7);
+    box(a, {1, 1, 1});
+    GameObject& b = object("SegB", {0, 10, 4}, &snake, 8);
+    sphere(b, 0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, 20.f, 1 << 8, hit));
+    EXPECT_EQ(hit.gameObject, &b);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, 20.f, ~0, hit));
+    EXPECT_EQ(hit.gameObject, &a);
+    // Moving the body moves its children's shapes with it.
+    snake.setPosition({0, 20, 0});
+    EXPECT_FALSE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, 20.f, ~0, hit));
+    ASSERT_TRUE(Physics::Raycast({0, 20, -5}, {0, 0, 1}, 20.f, ~0, hit));
+    EXPECT_EQ(hit.gameObject, &a);
+}
+
+TEST_F(QueryTest, OverlapSphereFindsEverythingTouchingIt) {
+    auto names = [](const std::vector<Collider*>& found) {
+        std::vector<std::string> out;
+        for (Collider* c : found) {
+            out.push_back(c->gameObject().name());
+        }
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({6, 0, 0}, 0.2f)), std::vector<std::string>{"Ball"});
+    EXPECT_EQ(names(Physics::OverlapSphere({4.5f, 0, 0}, 1.1f)),
+              (std::vector<std::string>{"Wall", "Ball"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({4.5f, 0, 0}, 0.4f)), std::vector<std::string>{});
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 50.f, 1 << 12, true)),
+              (std::vector<std::string>{"Ball", "Zone"}));
+}
+
+TEST_F(QueryTest, SphereCastAndMeshGround) {
+    GameObject& floor = object("Floor", {0, -3, 0}, nullptr, 11);
+    floor.AddComponent<MeshCollider>().setMesh(
+        {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 5, 5}, {0, -1, 0}, 20.f, 1 << 11, hit));
+    EXPECT_EQ(hit.gameObject, &floor);
+    EXPECT_NEAR(hit.distance, 8.f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-3f);
+    // A ball of 0.5 passing 1 unit beside the ball of radius 1 meets it when their centres are
+    // 1.5 apart.
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 1}, 0.5f, {1, 0, 0}, hit, 20.f, 1 << 12));
+    EXPECT_EQ(hit.gameObject->name(), "Ball");
+    EXPECT_NEAR(hit.distance, 6.f - std::sqrt(1.25f), 0.01f);
+}
+
+} // namespace
+} // namespace physics_test
