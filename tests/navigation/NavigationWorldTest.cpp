@@ -1,0 +1,60 @@
+#include "NavigationFixture.hpp"
+
+using navtest::kFrame;
+using navtest::NavigationFixture;
+
+namespace {
+
+TEST_F(NavigationFixture, BakedFloorKeepsClearOfTheWallAndTheEdge) {
+    ASSERT_TRUE(bake(navtest::walledFloor()));
+    EXPECT_TRUE(nav.hasMesh());
+    EXPECT_GT(nav.polygonCount(), 0);
+    glm::vec3 hit;
+    EXPECT_TRUE(nav.samplePosition({5.f, 0.5f, 5.f}, 1.f, hit));
+    EXPECT_NEAR(hit.y, 0.f, 0.01f);
+    // The top of the wall is flat, so walkable, but only from up there.
+    EXPECT_TRUE(nav.samplePosition({0.f, 3.2f, 3.f}, 0.5f, hit));
+    EXPECT_NEAR(hit.y, 3.f, 0.01f);
+    // The floor keeps the bake radius away from the wall and the outer edge.
+    EXPECT_FALSE(nav.samplePosition({-1.1f, 0.f, 0.f}, 0.05f, hit));
+    EXPECT_FALSE(nav.samplePosition({9.9f, 0.f, 0.f}, 0.05f, hit));
+    EXPECT_TRUE(nav.samplePosition({-1.6f, 0.f, 0.f}, 0.05f, hit));
+}
+
+TEST_F(NavigationFixture, NothingWalkableBakesAnEmptyMeshAndAgentsStandStill) {
+    platform::NavMeshAgent& agent = spawn({1.f, 0.f, 1.f});
+    navtest::LevelGeometry wall; // a thin upright slab: no face to stand on
+    wall.box({0.f, 0.f, 0.f}, {0.1f, 5.f, 5.f});
+    // Bad input is dropped, not trusted: indices out of range and a broken triangle.
+    wall.indices.insert(wall.indices.end(), {0, 1, 999, 2, 3});
+    for (const navtest::LevelGeometry& g : {navtest::LevelGeometry{}, wall}) {
+        EXPECT_FALSE(bake(g));
+        EXPECT_FALSE(nav.hasMesh());
+        EXPECT_EQ(nav.polygonCount(), 0);
+        EXPECT_TRUE(agent.SetDestination({5.f, 0.f, 5.f}));
+        engine.run(1.f, kFrame);
+        EXPECT_EQ(at(agent), glm::vec3(1.f, 0.f, 1.f));
+        EXPECT_FALSE(agent.isOnNavMesh());
+        EXPECT_EQ(agent.velocity(), glm::vec3(0.f));
+    }
+    EXPECT_FALSE(nav.rebake());
+}
+
+TEST_F(NavigationFixture, RebakePlacesAgentsAgainAndKeepsTheirDestinations) {
+    ASSERT_TRUE(bake(navtest::walledFloor()));
+    platform::NavMeshAgent& agent = spawn({-6.f, 0.f, 8.f});
+    agent.SetDestination({6.f, 0.f, 8.f});
+    engine.run(0.5f, kFrame);
+    const glm::vec3 before = at(agent);
+    navtest::LevelGeometry g = navtest::walledFloor();
+    nav.setGeometrySource([g](std::vector<glm::vec3>& v, std::vector<int>& i) {
+        v = g.vertices;
+        i = g.indices;
+    });
+    ASSERT_TRUE(nav.rebake());
+    EXPECT_LT(glm::distance(at(agent), before), 0.05f);
+    settle(agent, 10.f);
+    EXPECT_LT(navtest::flatDistance(at(agent), {6.f, 0.f, 8.f}), 0.05f);
+}
+
+} // namespace
