@@ -176,13 +176,14 @@ TEST_F(AnimatorTest, SeveralEventsInOneFrameFireInTimeOrderAcrossTheWrap) {
     swing.AddEvent(0.9f, "c");
     swing.AddEvent(0.5f, "b");
     swing.AddEvent(0.5f, "b2"); // same time: in the order added
+    swing.AddEvent(0.f, "z");   // the start of every pass, the very first included
     Animator& a = animator(nullptr, &swing);
     a.speed = 4.f;
     frames(1, 0.3f); // playhead 0 .. 1.2
-    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "b2", "c", "a"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"z", "a", "b", "b2", "c", "z", "a"}));
     frames(1, 0.3f); // 1.2 .. 2.4
-    EXPECT_EQ(std::vector<std::string>(heard.begin() + 5, heard.end()),
-              (std::vector<std::string>{"b", "b2", "c", "a"}));
+    EXPECT_EQ(std::vector<std::string>(heard.begin() + 7, heard.end()),
+              (std::vector<std::string>{"b", "b2", "c", "z", "a"}));
 }
 
 TEST_F(AnimatorTest, ClipThatDoesNotLoopSendsItsEventsOnce) {
