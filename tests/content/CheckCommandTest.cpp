@@ -1,9 +1,11 @@
 #include "app/CheckCommand.hpp"
 
+#include "platform/content/ContentRoot.hpp"
 #include "tests/content/ContentTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -120,6 +122,31 @@ TEST(CheckCommand, BadArgumentsPrintUsage) {
         EXPECT_EQ(r.err.rfind("coil check: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("usage: coil check [--content DIR]"), std::string::npos);
     }
+}
+
+TEST(CheckCommand, ContentFolderComesFromCodeThenEnvironment) {
+    TempContent fromEnv;
+    writeGood(fromEnv);
+    TempContent fromCode;
+    writeGood(fromCode);
+    fromCode.write("scenes/Start.json", "{");
+    const char* saved = std::getenv("COIL_CONTENT_DIR");
+    std::string previous = saved ? saved : "";
+    setenv("COIL_CONTENT_DIR", fromEnv.root().c_str(), 1);
+    EXPECT_EQ(platform::ContentRoot::get(), fromEnv.root());
+    EXPECT_EQ(check({}).status, 0);
+    platform::ContentRoot::set(fromCode.root());
+    Result r = check({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines(r.err).front(), "scenes/Start.json:1:2: syntax error while parsing object key "
+                                    "- unexpected end of input; expected string literal");
+    platform::ContentRoot::reset();
+    if (saved) {
+        setenv("COIL_CONTENT_DIR", previous.c_str(), 1);
+    } else {
+        unsetenv("COIL_CONTENT_DIR");
+    }
+    EXPECT_NE(platform::ContentRoot::get(), fromCode.root());
 }
 
 TEST(CheckCommand, ShippedContentPasses) {

@@ -151,6 +151,14 @@ std::vector<BadCase> cases() {
          "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
          {"scenes/Bad.json:2:16: syntax error while parsing object key - unexpected '}'; "
           "expected string literal"}},
+        {"duplicate keys",
+         R"({"objects": [{"name": "A", "components": {"TestFields": {"count": 1},
+             "TestFields": {"speed": 2, "speed": 3}}}], "objects": []})",
+         {"scenes/Bad.json: duplicate key \"TestFields\" in /objects/0/components; only the "
+          "last counts",
+          "scenes/Bad.json: duplicate key \"speed\" in /objects/0/components/TestFields; only "
+          "the last counts",
+          "scenes/Bad.json: duplicate key \"objects\" in /; only the last counts"}},
         {"truncated file",
          "{\"objects\": [\n  {\"name\": \"A\"",
          {"scenes/Bad.json:2:15: syntax error while parsing object - unexpected end of input; "
