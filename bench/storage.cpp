@@ -1,0 +1,74 @@
+#include "platform/storage/SaveStore.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::SaveStore;
+namespace fs = std::filesystem;
+
+// A store in its own temp folder with the keys of a played-for-a-while save in it.
+class TempStore {
+public:
+    TempStore() {
+        std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            folder_ = pattern;
+            SaveStore::Open(folder_);
+        }
+        for (int i = 1; i <= 10; ++i) {
+            SaveStore::SetInt("rewardSkin" + std::to_string(i), 0);
+            SaveStore::SetInt("rewardAccessSkin" + std::to_string(i), 0);
+        }
+        SaveStore::SetIntList("normallevel", {4, 8, 15, 16, 23, 42});
+    }
+    ~TempStore() {
+        SaveStore::Close();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    bool ok() const { return SaveStore::IsOpen(); }
+
+private:
+    fs::path folder_;
+};
+
+void BM_SetInt(benchmark::State& state) {
+    TempStore store;
+    if (!store.ok()) {
+        state.SkipWithError("could not open a store");
+        return;
+    }
+    int value = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SaveStore::SetInt("totalScore", ++value));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetInt);
+
+void BM_GetInt(benchmark::State& state) {
+    TempStore store;
+    SaveStore::SetInt("totalScore", 120);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SaveStore::GetInt("totalScore"));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetInt);
+
+void BM_GetIntList(benchmark::State& state) {
+    TempStore store;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SaveStore::GetIntList("normallevel"));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetIntList);
+
+} // namespace

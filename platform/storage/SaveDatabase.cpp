@@ -1,0 +1,357 @@
+#include "platform/storage/SaveDatabase.hpp"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// kind is SaveStore::Kind: 0 int (ival), 1 float, 2 string (sval).
+constexpr const char* kSchema = "CREATE TABLE entries("
+                                "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                                "ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID";
+
+// Floats keep their bit pattern in ival: a REAL column turns -0 into 0 and NaN into NULL.
+// fval holds the same number for whoever reads the file with the sqlite3 shell.
+constexpr const char* kUpsert =
+    "INSERT INTO entries(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival, "
+    "fval = excluded.fval, sval = excluded.sval";
+constexpr const char* kDelete = "DELETE FROM entries WHERE key = ?1";
+constexpr const char* kSelect = "SELECT key, kind, ival, fval, sval FROM entries";
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Finalizes on scope exit; for the statements used only while opening.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (text == nullptr) {
+        return {};
+    }
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Rows that do not fit a kind come from a file someone edited by hand; they are skipped
+// rather than guessed at.
+bool readEntry(sqlite3_stmt* stmt, SaveStore::Entry& entry) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+        return false;
+    }
+    entry.key = columnText(stmt, 0);
+    const auto kind = sqlite3_column_int64(stmt, 1);
+    if (kind == static_cast<int>(SaveStore::Kind::Int)) {
+        const auto value = sqlite3_column_int64(stmt, 2);
+        if (sqlite3_column_type(stmt, 2) != SQLITE_INTEGER ||
+            value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
+            return false;
+        }
+        entry.value = static_cast<int>(value);
+        return true;
+    }
+    if (kind == static_cast<int>(SaveStore::Kind::Float)) {
+        if (sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
+            const auto bits = sqlite3_column_int64(stmt, 2);
+            if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
+                return false;
+            }
+            entry.value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            return true;
+        }
+        if (sqlite3_column_type(stmt, 3) == SQLITE_FLOAT) {
+            entry.value = static_cast<float>(sqlite3_column_double(stmt, 3));
+            return true;
+        }
+        return false;
+    }
+    if (kind == static_cast<int>(SaveStore::Kind::String)) {
+        entry.value = columnText(stmt, 4);
+        return true;
+    }
+    return false;
+}
+
+bool present(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+fs::path withSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path out = path;
+    out += suffix;
+    return out;
+}
+
+// Moves the damaged file and its WAL companions to the first free `file`.damaged-N, so the
+// player's data stays around for anyone who wants to dig it out.
+bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
+    for (int n = 1;; ++n) {
+        aside = withSuffix(file, ".damaged-" + std::to_string(n));
+        if (!present(aside) && !present(withSuffix(aside, "-wal")) &&
+            !present(withSuffix(aside, "-shm"))) {
+            break;
+        }
+    }
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = "could not move the damaged file " + file.string() + " aside: " + ec.message();
+        return false;
+    }
+    for (std::string_view companion : {"-wal", "-shm"}) {
+        const fs::path from = withSuffix(file, companion);
+        if (present(from)) {
+            fs::rename(from, withSuffix(aside, companion), ec);
+            if (ec) {
+                error = "could not move " + from.string() + " aside: " + ec.message();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+SaveDatabase::Opened SaveDatabase::open(const fs::path& file, std::chrono::milliseconds busyTimeout,
+                                        std::string& error) {
+    Opened opened;
+    std::unique_ptr<SaveDatabase> db(new SaveDatabase());
+    db->file_ = file;
+    db->busyTimeout_ = busyTimeout;
+
+    std::string reason;
+    Outcome outcome = db->connect(opened.entries, reason);
+    if (outcome == Outcome::Damaged) {
+        db->closeHandle(true);
+        opened.entries.clear();
+        fs::path aside;
+        if (!moveAside(file, aside, error)) {
+            return opened;
+        }
+        opened.recovery = "Saved progress file " + file.string() + " is damaged (" + reason +
+                          "); moved it to " + aside.string() +
+                          " and started a fresh one from the defaults";
+        outcome = db->connect(opened.entries, reason);
+    }
+    if (outcome != Outcome::Ok) {
+        error = "could not open the saved progress file " + file.string() + ": " + reason;
+        return opened;
+    }
+    opened.database = std::move(db);
+    return opened;
+}
+
+SaveDatabase::Outcome SaveDatabase::connect(std::vector<SaveStore::Entry>& entries,
+                                            std::string& reason) {
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = describe(rc);
+        closeHandle(false);
+        return Outcome::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    setBusyTimeout(busyTimeout_);
+
+    auto fail = [&](int code) {
+        reason = describe(code);
+        return isDamage(code) ? Outcome::Damaged : Outcome::Failed;
+    };
+
+    // Nothing is written before the verdict, so a file found damaged or foreign is moved aside
+    // as it was found.
+    {
+        Statement check;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.handle, nullptr);
+        if (rc != SQLITE_OK) {
+            return fail(rc);
+        }
+        rc = sqlite3_step(check.handle);
+        if (rc != SQLITE_ROW) {
+            return fail(rc);
+        }
+        const std::string verdict = columnText(check.handle, 0);
+        if (verdict != "ok") {
+            reason = "integrity check: " + verdict;
+            return Outcome::Damaged;
+        }
+    }
+
+    // Ours, new, or somebody else's: decided and acted on in one transaction, because another
+    // process may be making the table of a new file at this very moment.
+    rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return fail(rc);
+    }
+    const Outcome adopted = adopt(reason);
+    rc = sqlite3_exec(db_, adopted == Outcome::Ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr,
+                      nullptr);
+    if (adopted != Outcome::Ok) {
+        return adopted;
+    }
+    if (rc != SQLITE_OK) {
+        return fail(rc);
+    }
+
+    // NORMAL is enough in WAL mode to survive a killed process with every commit intact; only
+    // a power cut can drop the last commits, and never corrupts. FULL would put an fsync on
+    // the game thread for every coin.
+    rc = switchToWal();
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        return fail(rc);
+    }
+    Statement select;
+    for (auto [sql, stmt, flags] : {std::tuple{kUpsert, &upsert_, SQLITE_PREPARE_PERSISTENT},
+                                    std::tuple{kDelete, &remove_, SQLITE_PREPARE_PERSISTENT},
+                                    std::tuple{kSelect, &select.handle, 0}}) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, static_cast<unsigned>(flags), stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            return fail(rc);
+        }
+    }
+    while ((rc = sqlite3_step(select.handle)) == SQLITE_ROW) {
+        SaveStore::Entry entry;
+        if (readEntry(select.handle, entry)) {
+            entries.push_back(std::move(entry));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return fail(rc);
+    }
+    return Outcome::Ok;
+}
+
+SaveDatabase::Outcome SaveDatabase::adopt(std::string& reason) {
+    Statement probe;
+    int rc = sqlite3_prepare_v2(db_, kSelect, -1, &probe.handle, nullptr);
+    if (rc == SQLITE_OK) {
+        return Outcome::Ok;
+    }
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        // No table of ours, or one with other columns. Only a file with nothing in it is
+        // taken over; anything else belongs to somebody else.
+        Statement count;
+        rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &count.handle,
+                                nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(count.handle)) == SQLITE_ROW) {
+            if (sqlite3_column_int64(count.handle, 0) != 0) {
+                reason = "not a saved progress store";
+                return Outcome::Damaged;
+            }
+            rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                return Outcome::Ok;
+            }
+        }
+    }
+    reason = describe(rc);
+    return isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+}
+
+int SaveDatabase::switchToWal() {
+    // Turning a new file to WAL needs it to itself for a moment, and SQLite gives up at once
+    // instead of calling the busy handler when another process has it open. Two processes
+    // starting on a new folder together retry here, for as long as a write would wait.
+    const auto deadline = std::chrono::steady_clock::now() + busyTimeout_;
+    for (;;) {
+        const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) {
+            return rc;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+SaveDatabase::~SaveDatabase() {
+    closeHandle(false);
+}
+
+void SaveDatabase::closeHandle(bool damaged) {
+    if (damaged && db_ != nullptr) {
+        // Closing would otherwise fold the WAL into the file and delete it, changing the
+        // evidence before it is moved aside.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    upsert_ = nullptr;
+    remove_ = nullptr;
+    // The last connection to close checkpoints the WAL into the file and removes it.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SaveDatabase::setBusyTimeout(std::chrono::milliseconds timeout) {
+    busyTimeout_ = timeout;
+    if (db_ != nullptr) {
+        sqlite3_busy_timeout(db_, static_cast<int>(timeout.count()));
+    }
+}
+
+std::string SaveDatabase::describe(int rc) const {
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        return "the file is locked by another process (waited " +
+               std::to_string(busyTimeout_.count()) + " ms)";
+    }
+    std::string text = sqlite3_errstr(rc);
+    if (db_ != nullptr && sqlite3_extended_errcode(db_) == rc) {
+        text = sqlite3_errmsg(db_);
+    }
+    return text;
+}
+
+bool SaveDatabase::finish(sqlite3_stmt* stmt, std::string& error) {
+    const int rc = sqlite3_step(stmt);
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) {
+        error = describe(rc); // before the reset, while the message is still the statement's
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return ok;
+}
+
+bool SaveDatabase::put(std::string_view key, const SaveStore::Value& value, std::string& error) {
+    sqlite3_stmt* stmt = upsert_;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(stmt, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(*f));
+        sqlite3_bind_double(stmt, 4, static_cast<double>(*f));
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(stmt, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    return finish(stmt, error);
+}
+
+bool SaveDatabase::erase(std::string_view key, std::string& error) {
+    sqlite3_stmt* stmt = remove_;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return finish(stmt, error);
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/storage/SaveStore.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// The disk side of SaveStore: one SQLite file in WAL mode with a single table of entries.
+// Every put and erase is one autocommit statement, so it is on disk (as far as a process crash
+// is concerned) when the call returns. Statements are prepared once and keys and values are
+// always bound, never spliced into SQL.
+class SaveDatabase {
+public:
+    struct Opened {
+        std::unique_ptr<SaveDatabase> database;
+        std::vector<SaveStore::Entry> entries;
+        // The one line that says a damaged file was moved aside; empty when none was.
+        std::string recovery;
+    };
+
+    // Opens or creates `file`. A file that is not a healthy store of ours is moved aside as
+    // `file`.damaged-N (with its -wal and -shm) and a fresh one started. Returns no database
+    // and sets `error` when the file cannot be used at all (no permission, locked too long).
+    static Opened open(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+                       std::string& error);
+
+    ~SaveDatabase();
+    SaveDatabase(const SaveDatabase&) = delete;
+    SaveDatabase& operator=(const SaveDatabase&) = delete;
+
+    bool put(std::string_view key, const SaveStore::Value& value, std::string& error);
+    bool erase(std::string_view key, std::string& error);
+    void setBusyTimeout(std::chrono::milliseconds timeout);
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    enum class Outcome { Ok, Damaged, Failed };
+
+    SaveDatabase() = default;
+    // One try at opening file_: Damaged means the file itself is bad and may be moved aside.
+    Outcome connect(std::vector<SaveStore::Entry>& entries, std::string& reason);
+    // A damaged file is closed without folding its WAL in, so it is moved aside as found.
+    // Within the opening transaction: checks that the file holds our table, making it in a
+    // new file.
+    Outcome adopt(std::string& reason);
+    void closeHandle(bool damaged);
+    int switchToWal();
+    std::string describe(int rc) const;
+    bool finish(sqlite3_stmt* stmt, std::string& error);
+
+    std::filesystem::path file_;
+    std::chrono::milliseconds busyTimeout_{};
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,306 @@
+#include "platform/storage/SaveStore.hpp"
+
+#include "platform/core/Log.hpp"
+#include "platform/storage/Base64.hpp"
+#include "platform/storage/SaveDatabase.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The marker byte that says what the elements of a stored list are; only integers are used.
+constexpr std::uint8_t kIntListMarker = 1;
+
+struct State {
+    std::mutex mutex;
+    std::map<std::string, SaveStore::Value, std::less<>> entries;
+    std::unique_ptr<SaveDatabase> database;
+    std::chrono::milliseconds busyTimeout = SaveStore::kDefaultBusyTimeout;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+template <typename T> T read(std::string_view key, T def) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.entries.find(key);
+    if (it == s.entries.end()) {
+        return def;
+    }
+    const T* value = std::get_if<T>(&it->second);
+    return value != nullptr ? *value : def;
+}
+
+fs::path fromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? fs::path(value) : fs::path();
+}
+
+} // namespace
+
+bool SaveStore::Open(const fs::path& folder, std::string* error) {
+    Close();
+    std::string why;
+    auto report = [&](std::string message) {
+        if (error != nullptr) {
+            *error = std::move(message);
+        } else {
+            Log::write(message);
+        }
+        return false;
+    };
+    if (folder.empty()) {
+        return report("no saved progress folder: set COIL_SAVE_DIR, XDG_DATA_HOME or HOME");
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        return report("could not create the saved progress folder " + folder.string() + ": " +
+                      ec.message());
+    }
+
+    State& s = state();
+    std::chrono::milliseconds busyTimeout;
+    {
+        std::lock_guard lock(s.mutex);
+        busyTimeout = s.busyTimeout;
+    }
+    SaveDatabase::Opened opened = SaveDatabase::open(folder / kFileName, busyTimeout, why);
+    if (!opened.recovery.empty()) {
+        Log::write(opened.recovery);
+    }
+    if (!opened.database) {
+        return report(why);
+    }
+    std::lock_guard lock(s.mutex);
+    s.entries.clear();
+    for (Entry& entry : opened.entries) {
+        s.entries.insert_or_assign(std::move(entry.key), std::move(entry.value));
+    }
+    s.database = std::move(opened.database);
+    return true;
+}
+
+void SaveStore::Close() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.entries.clear();
+    s.database.reset();
+}
+
+bool SaveStore::IsOpen() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.database != nullptr;
+}
+
+fs::path SaveStore::File() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.database ? s.database->file() : fs::path();
+}
+
+fs::path SaveStore::DefaultFolder() {
+    if (fs::path dir = fromEnv("COIL_SAVE_DIR"); !dir.empty()) {
+        return dir;
+    }
+    // The XDG rules say a relative value is to be ignored.
+    if (fs::path data = fromEnv("XDG_DATA_HOME"); data.is_absolute()) {
+        return data / "coil-rush";
+    }
+    if (fs::path home = fromEnv("HOME"); !home.empty()) {
+        return home / ".local" / "share" / "coil-rush";
+    }
+    return {};
+}
+
+void SaveStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.busyTimeout = timeout;
+    if (s.database) {
+        s.database->setBusyTimeout(timeout);
+    }
+}
+
+int SaveStore::GetInt(std::string_view key, int def) {
+    return read<int>(key, def);
+}
+
+float SaveStore::GetFloat(std::string_view key, float def) {
+    return read<float>(key, def);
+}
+
+std::string SaveStore::GetString(std::string_view key, std::string_view def) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.entries.find(key);
+    if (it != s.entries.end()) {
+        if (const std::string* value = std::get_if<std::string>(&it->second)) {
+            return *value;
+        }
+    }
+    return std::string(def);
+}
+
+bool SaveStore::GetBool(std::string_view key, bool def) {
+    return GetInt(key, def ? 1 : 0) != 0;
+}
+
+std::vector<int> SaveStore::GetIntList(std::string_view key) {
+    std::string text;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        const auto it = s.entries.find(key);
+        if (it == s.entries.end()) {
+            return {};
+        }
+        // A number under a list key decodes as nothing, which is a corrupt list.
+        if (const std::string* value = std::get_if<std::string>(&it->second)) {
+            text = *value;
+        }
+    }
+    return DecodeIntList(key, text);
+}
+
+bool SaveStore::SetInt(std::string_view key, int value) {
+    return Write(key, value);
+}
+
+bool SaveStore::SetFloat(std::string_view key, float value) {
+    return Write(key, value);
+}
+
+bool SaveStore::SetString(std::string_view key, std::string_view value) {
+    return Write(key, std::string(value));
+}
+
+bool SaveStore::SetBool(std::string_view key, bool value) {
+    return Write(key, value ? 1 : 0);
+}
+
+bool SaveStore::SetIntList(std::string_view key, const std::vector<int>& values) {
+    return Write(key, EncodeIntList(values));
+}
+
+bool SaveStore::Write(std::string_view key, Value value) {
+    std::string error;
+    std::string file;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.database && !s.database->put(key, value, error)) {
+            file = s.database->file().string();
+        }
+        const auto it = s.entries.find(key);
+        if (it != s.entries.end()) {
+            it->second = std::move(value);
+        } else {
+            s.entries.emplace(std::string(key), std::move(value));
+        }
+    }
+    if (!file.empty()) {
+        Log::write("Saved progress: could not save " + std::string(key) + " to " + file + ": " +
+                   error);
+        return false;
+    }
+    return true;
+}
+
+bool SaveStore::HasKey(std::string_view key) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.entries.find(key) != s.entries.end();
+}
+
+bool SaveStore::DeleteKey(std::string_view key) {
+    std::string error;
+    std::string file;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.database && !s.database->erase(key, error)) {
+            file = s.database->file().string();
+        }
+        if (const auto it = s.entries.find(key); it != s.entries.end()) {
+            s.entries.erase(it);
+        }
+    }
+    if (!file.empty()) {
+        Log::write("Saved progress: could not delete " + std::string(key) + " from " + file + ": " +
+                   error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<SaveStore::Entry> SaveStore::Find(std::string_view key) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.entries.find(key);
+    if (it == s.entries.end()) {
+        return std::nullopt;
+    }
+    return Entry{it->first, it->second};
+}
+
+std::vector<SaveStore::Entry> SaveStore::Entries() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::vector<Entry> out;
+    out.reserve(s.entries.size());
+    for (const auto& [key, value] : s.entries) {
+        out.push_back(Entry{key, value});
+    }
+    return out;
+}
+
+std::string SaveStore::EncodeIntList(const std::vector<int>& values) {
+    std::vector<std::uint8_t> block;
+    block.reserve(1 + 4 * values.size());
+    block.push_back(kIntListMarker);
+    for (const int value : values) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) {
+            block.push_back(static_cast<std::uint8_t>(bits >> shift));
+        }
+    }
+    return Base64::encode(block);
+}
+
+std::vector<int> SaveStore::DecodeIntList(std::string_view key, std::string_view text) {
+    const auto block = Base64::decode(text);
+    if (!block || block->empty() || (block->size() - 1) % 4 != 0) {
+        Log::write("Corrupt preference file for " + std::string(key));
+        return {};
+    }
+    if ((*block)[0] != kIntListMarker) {
+        Log::write(std::string(key) + " is not a " + "Int32" + " array");
+        return {};
+    }
+    std::vector<int> values;
+    values.reserve((block->size() - 1) / 4);
+    for (std::size_t i = 1; i < block->size(); i += 4) {
+        std::uint32_t bits = 0;
+        for (std::size_t b = 0; b < 4; ++b) {
+            bits |= std::uint32_t{(*block)[i + b]} << (8 * b);
+        }
+        values.push_back(static_cast<int>(bits));
+    }
+    return values;
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// The saved-progress store: everything the game remembers between runs, as one process-wide
+// map from case-sensitive keys to an int, a float or a string.
+//
+// Game code reads a key when it starts and writes it the moment the value changes; every write
+// is committed to disk before the call returns (one small SQLite transaction in WAL mode), so
+// there is no flush to forget and a process killed at any instant loses at most the write it
+// was making. Reads come from an in-memory mirror that Open() fills, so they never touch disk.
+//
+// Without an open store (unit tests of game code, or when the disk store could not be opened)
+// the same calls work on the in-memory map alone: writes are kept until Close() and nothing
+// reaches disk. Open() replaces whatever is in memory with the contents of the disk store;
+// Close() forgets everything in memory, so a test can start from a fresh install with Close().
+//
+// A key holds one kind at a time: writing another kind replaces the value, and reading a key
+// with the wrong kind gives the default, as reading an absent key does.
+//
+// A damaged database found at Open() is moved aside (never deleted), reported in one log line,
+// and a fresh store is started so play continues from the defaults. Another process may use
+// the same folder at the same time (a `coil save` next to a running game): writers wait for
+// each other up to the busy timeout. Values written by the other process are seen here only
+// after the next Open(); each process mirrors what it read at open plus its own writes.
+//
+// Not meant to be called from several threads at once, but it is safe if it happens.
+class SaveStore {
+public:
+    enum class Kind { Int, Float, String };
+    using Value = std::variant<int, float, std::string>;
+
+    struct Entry {
+        std::string key;
+        Value value;
+        Kind kind() const { return static_cast<Kind>(value.index()); }
+    };
+
+    // Opens (creating when missing) `folder`/progress.db. On failure the store stays in memory
+    // mode, the reason goes to *error, or to the engine log when error is null.
+    static bool Open(const std::filesystem::path& folder, std::string* error = nullptr);
+    static void Close();
+    static bool IsOpen();
+    // The file of the open store; empty in memory mode.
+    static std::filesystem::path File();
+
+    // $COIL_SAVE_DIR if set, else $XDG_DATA_HOME/coil-rush, else $HOME/.local/share/coil-rush;
+    // empty when none of them is set.
+    static std::filesystem::path DefaultFolder();
+    static constexpr std::string_view kFileName = "progress.db";
+
+    // How long a write waits for another process holding the lock before it gives up. Applies
+    // to the open store at once and to later opens.
+    static void SetBusyTimeout(std::chrono::milliseconds timeout);
+    static constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
+
+    static int GetInt(std::string_view key, int def = 0);
+    static float GetFloat(std::string_view key, float def = 0.f);
+    static std::string GetString(std::string_view key, std::string_view def = "");
+    static bool GetBool(std::string_view key, bool def = false);
+    // The list stored under key; empty when absent. A value that is not a valid list is
+    // logged and read as empty.
+    static std::vector<int> GetIntList(std::string_view key);
+
+    // Writers return false when the value could not be committed to disk (already logged);
+    // the in-memory value is updated either way so play goes on. Game code may ignore it.
+    static bool SetInt(std::string_view key, int value);
+    static bool SetFloat(std::string_view key, float value);
+    static bool SetString(std::string_view key, std::string_view value);
+    static bool SetBool(std::string_view key, bool value);
+    static bool SetIntList(std::string_view key, const std::vector<int>& values);
+
+    static bool HasKey(std::string_view key);
+    // Deleting an absent key is not an error.
+    static bool DeleteKey(std::string_view key);
+
+    static std::optional<Entry> Find(std::string_view key);
+    // Every entry, sorted by key (byte order).
+    static std::vector<Entry> Entries();
+
+    // The text an integer list is stored as, and back; used by the list calls above.
+    static std::string EncodeIntList(const std::vector<int>& values);
+    static std::vector<int> DecodeIntList(std::string_view key, std::string_view text);
+
+private:
+    static bool Write(std::string_view key, Value value);
+};
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/storage/SaveStore.hpp"
+#include "tests/storage/TempFolder.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::SaveStore;
+using storage_test::TempFolder;
+namespace fs = std::filesystem;
+
+std::string integrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n <= 0) {
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Runs `body` in a child process that never returns into the test runner.
+template <typename Body> pid_t spawn(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(body());
+    }
+    return pid;
+}
+
+class Processes : public ::testing::Test {
+protected:
+    void SetUp() override { SaveStore::Close(); }
+    void TearDown() override { SaveStore::Close(); }
+    TempFolder folder;
+};
+
+// The child counts up, writing each value and then telling us it is committed. Killed at an
+// arbitrary moment, the file must be intact and hold the last reported value, or the one after
+// it whose commit landed before the report could be sent. Strings of changing length ride
+// along so that commits touch more than one page.
+TEST_F(Processes, KilledWriterLosesAtMostTheWriteInFlight) {
+    for (int round = 0; round < 4; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const fs::path path = folder.path();
+        const pid_t child = spawn([&] {
+            close(fds[0]);
+            if (!SaveStore::Open(path)) {
+                return 3;
+            }
+            for (int i = SaveStore::GetInt("counter") + 1;; ++i) {
+                SaveStore::SetString("note" + std::to_string(i % 50), std::string(i % 700, 'n'));
+                if (!SaveStore::SetInt("counter", i) || !writeAll(fds[1], &i, sizeof i)) {
+                    return 4;
+                }
+            }
+        });
+        ASSERT_GT(child, 0);
+        close(fds[1]);
+
+        int last = -1;
+        int value = 0;
+        const int killAfter = 200 + round * 173;
+        for (int n = 0; n < killAfter && read(fds[0], &value, sizeof value) == sizeof value; ++n) {
+            last = value;
+        }
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself with " << status;
+        while (read(fds[0], &value, sizeof value) == sizeof value) {
+            last = value;
+        }
+        close(fds[0]);
+        ASSERT_GT(last, 0);
+
+        EXPECT_EQ(integrityCheck(folder.file("progress.db")), "ok");
+        ASSERT_TRUE(SaveStore::Open(folder.path()));
+        const int stored = SaveStore::GetInt("counter");
+        EXPECT_TRUE(stored == last || stored == last + 1) << stored << " after " << last;
+        SaveStore::Close();
+    }
+}
+
+// Two processes writing the same folder at once: every write of both is kept.
+TEST_F(Processes, TwoWritersShareOneFolder) {
+    constexpr int kWrites = 300;
+    const fs::path path = folder.path();
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = spawn([&, c] {
+            if (!SaveStore::Open(path)) {
+                return 3;
+            }
+            const std::string prefix = c == 0 ? "a" : "b";
+            for (int i = 0; i < kWrites; ++i) {
+                if (!SaveStore::SetInt(prefix + std::to_string(i), i) ||
+                    !SaveStore::SetInt("shared", i)) {
+                    return 4;
+                }
+            }
+            SaveStore::Close();
+            return 0;
+        });
+        ASSERT_GT(children[c], 0);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(integrityCheck(folder.file("progress.db")), "ok");
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    for (int i = 0; i < kWrites; ++i) {
+        EXPECT_EQ(SaveStore::GetInt("a" + std::to_string(i), -1), i);
+        EXPECT_EQ(SaveStore::GetInt("b" + std::to_string(i), -1), i);
+    }
+    EXPECT_EQ(SaveStore::GetInt("shared"), kWrites - 1);
+}
+
+} // namespace

@@ -1,0 +1,368 @@
+#include "platform/storage/SaveStore.hpp"
+#include "platform/core/Log.hpp"
+#include "tests/storage/TempFolder.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using platform::LogCapture;
+using platform::SaveStore;
+using storage_test::readFile;
+using storage_test::TempFolder;
+using storage_test::writeFile;
+namespace fs = std::filesystem;
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override { SaveStore::Close(); }
+    void TearDown() override {
+        SaveStore::Close();
+        SaveStore::SetBusyTimeout(SaveStore::kDefaultBusyTimeout);
+    }
+    void reopen() {
+        SaveStore::Close();
+        ASSERT_TRUE(SaveStore::Open(folder.path()));
+    }
+    fs::path db() const { return folder.file("progress.db"); }
+
+    TempFolder folder;
+};
+
+// The value rules hold with and without a disk store behind them.
+class StoreModes : public Store, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Store::SetUp();
+        if (GetParam()) {
+            ASSERT_TRUE(SaveStore::Open(folder.path()));
+        }
+    }
+};
+
+TEST_P(StoreModes, FreshStoreReadsDefaults) {
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 0);
+    EXPECT_EQ(SaveStore::GetInt("UnlockIndexValue", 1), 1);
+    EXPECT_EQ(SaveStore::GetFloat("snakeLength"), 0.f);
+    EXPECT_EQ(SaveStore::GetString("anything", "x"), "x");
+    EXPECT_FALSE(SaveStore::GetBool("started"));
+    EXPECT_TRUE(SaveStore::GetBool("started", true));
+    EXPECT_FALSE(SaveStore::HasKey("totalScore"));
+    EXPECT_TRUE(SaveStore::Entries().empty());
+}
+
+TEST_P(StoreModes, KeyHoldsOneKindAndWritingAnotherReplacesIt) {
+    SaveStore::SetInt("k", 42);
+    EXPECT_EQ(SaveStore::GetInt("k"), 42);
+    EXPECT_EQ(SaveStore::GetFloat("k", -1.f), -1.f);
+    EXPECT_EQ(SaveStore::GetString("k", "d"), "d");
+
+    SaveStore::SetFloat("k", 2.5f);
+    EXPECT_EQ(SaveStore::GetFloat("k"), 2.5f);
+    EXPECT_EQ(SaveStore::GetInt("k", 7), 7);
+
+    SaveStore::SetString("k", "text");
+    EXPECT_EQ(SaveStore::GetString("k"), "text");
+    EXPECT_EQ(SaveStore::GetFloat("k"), 0.f);
+    ASSERT_EQ(SaveStore::Entries().size(), 1u);
+    EXPECT_EQ(SaveStore::Find("k")->kind(), SaveStore::Kind::String);
+}
+
+TEST_P(StoreModes, KeysAreCaseSensitive) {
+    SaveStore::SetInt("LoadCount", 2);
+    SaveStore::SetFloat("loadCount", 3.f);
+    EXPECT_EQ(SaveStore::GetInt("LoadCount"), 2);
+    EXPECT_EQ(SaveStore::GetFloat("loadCount"), 3.f);
+    EXPECT_FALSE(SaveStore::HasKey("loadcount"));
+}
+
+TEST_P(StoreModes, DeleteRemovesAnyKindAndAbsentIsFine) {
+    SaveStore::SetInt("SelectedSnakeIndex", 3);
+    SaveStore::SetString("s", "x");
+    EXPECT_TRUE(SaveStore::HasKey("SelectedSnakeIndex"));
+    EXPECT_TRUE(SaveStore::DeleteKey("SelectedSnakeIndex"));
+    EXPECT_TRUE(SaveStore::DeleteKey("s"));
+    EXPECT_TRUE(SaveStore::DeleteKey("neverThere"));
+    EXPECT_FALSE(SaveStore::HasKey("SelectedSnakeIndex"));
+    EXPECT_EQ(SaveStore::GetInt("SelectedSnakeIndex", -1), -1);
+    EXPECT_FALSE(SaveStore::HasKey("s"));
+}
+
+TEST_P(StoreModes, BooleansAreOneAndZero) {
+    SaveStore::SetBool("started", true);
+    EXPECT_EQ(SaveStore::GetInt("started"), 1);
+    EXPECT_TRUE(SaveStore::GetBool("started"));
+    SaveStore::SetBool("started", false);
+    EXPECT_EQ(SaveStore::GetInt("started"), 0);
+    EXPECT_FALSE(SaveStore::GetBool("started", true));
+    SaveStore::SetInt("started", -5);
+    EXPECT_TRUE(SaveStore::GetBool("started"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, StoreModes, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Disk" : "Memory"; });
+
+TEST_F(Store, CloseForgetsMemoryAndOpenReplacesIt) {
+    SaveStore::SetInt("onlyInMemory", 1);
+    EXPECT_FALSE(SaveStore::IsOpen());
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    EXPECT_TRUE(SaveStore::IsOpen());
+    EXPECT_EQ(SaveStore::File(), db());
+    EXPECT_FALSE(SaveStore::HasKey("onlyInMemory"));
+    SaveStore::SetInt("onDisk", 1);
+    SaveStore::Close();
+    EXPECT_FALSE(SaveStore::IsOpen());
+    EXPECT_FALSE(SaveStore::HasKey("onDisk"));
+}
+
+TEST_F(Store, EveryKindPersistsAcrossReopen) {
+    ASSERT_TRUE(SaveStore::Open(folder.path() / "nested" / "dir"));
+    SaveStore::SetInt("totalScore", 120);
+    SaveStore::SetInt("min", std::numeric_limits<int>::min());
+    SaveStore::SetInt("max", std::numeric_limits<int>::max());
+    SaveStore::SetFloat("loadTime", 0.35f);
+    SaveStore::SetString("name", std::string("with\0nul and \xc3\xa9", 15));
+    SaveStore::SetString("empty", "");
+    SaveStore::SetBool("started", true);
+    SaveStore::SetIntList("normallevel", {5, 3, 9});
+    SaveStore::SetInt("deleted", 1);
+    SaveStore::DeleteKey("deleted");
+    SaveStore::SetFloat("replaced", 1.f);
+    SaveStore::SetInt("replaced", 9);
+    SaveStore::Close();
+
+    ASSERT_TRUE(SaveStore::Open(folder.path() / "nested" / "dir"));
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 120);
+    EXPECT_EQ(SaveStore::GetInt("min"), std::numeric_limits<int>::min());
+    EXPECT_EQ(SaveStore::GetInt("max"), std::numeric_limits<int>::max());
+    EXPECT_EQ(SaveStore::GetFloat("loadTime"), 0.35f);
+    EXPECT_EQ(SaveStore::GetString("name"), std::string("with\0nul and \xc3\xa9", 15));
+    EXPECT_TRUE(SaveStore::HasKey("empty"));
+    EXPECT_EQ(SaveStore::GetString("empty", "d"), "");
+    EXPECT_TRUE(SaveStore::GetBool("started"));
+    EXPECT_EQ(SaveStore::GetIntList("normallevel"), (std::vector<int>{5, 3, 9}));
+    EXPECT_FALSE(SaveStore::HasKey("deleted"));
+    EXPECT_EQ(SaveStore::GetInt("replaced"), 9);
+    EXPECT_EQ(SaveStore::Entries().size(), 9u);
+}
+
+TEST_F(Store, FloatsComeBackBitForBit) {
+    const float table[] = {0.f,
+                           -0.f,
+                           0.1f,
+                           -1.f / 3.f,
+                           FLT_MIN,
+                           FLT_MAX,
+                           -FLT_MAX,
+                           std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::bit_cast<float>(std::uint32_t{0x7fc01234}), // NaN with payload
+                           16777217.f};
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        SaveStore::SetFloat("f" + std::to_string(i), table[i]);
+    }
+    reopen();
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(SaveStore::GetFloat("f" + std::to_string(i))),
+                  std::bit_cast<std::uint32_t>(table[i]))
+            << i;
+    }
+}
+
+TEST_F(Store, WritesReachDiskBeforeTheCallReturns) {
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    SaveStore::SetInt("totalGold", 77);
+    // A second connection sees the value while the store is still open: nothing is buffered.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT ival FROM entries WHERE key = 'totalGold'", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 77);
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+}
+
+TEST_F(Store, OpenFailsClearlyWhenTheFolderCannotBeMade) {
+    writeFile(folder.file("plainFile"), "x");
+    std::string error;
+    EXPECT_FALSE(SaveStore::Open(folder.file("plainFile") / "sub", &error));
+    EXPECT_NE(error.find("plainFile"), std::string::npos) << error;
+    EXPECT_FALSE(SaveStore::IsOpen());
+    // Play goes on in memory.
+    SaveStore::SetInt("totalScore", 5);
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 5);
+
+    LogCapture log;
+    EXPECT_FALSE(SaveStore::Open(""));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// A second writer holding the lock past the timeout makes a write fail with a clear line; the
+// game keeps the value in memory and later writes go through again.
+TEST_F(Store, WriteWaitsForTheLockThenReportsIt) {
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    SaveStore::SetBusyTimeout(std::chrono::milliseconds(50));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        EXPECT_FALSE(SaveStore::SetInt("totalScore", 10));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0], "Saved progress: could not save totalScore to " + db().string() +
+                                      ": the file is locked by another process (waited 50 ms)");
+        EXPECT_EQ(SaveStore::GetInt("totalScore"), 10);
+    }
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(SaveStore::SetInt("totalScore", 11));
+    reopen();
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 11);
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& db)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) {
+    *os << damage.name;
+}
+
+void makeForeignDatabase(const fs::path& file) {
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE entries(a, b); INSERT INTO entries VALUES(1, 2)", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void overwrite(const fs::path& file, std::size_t offset, std::size_t count) {
+    std::string bytes = readFile(file);
+    ASSERT_GE(bytes.size(), offset + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[offset + i] = static_cast<char>(0xA5 ^ (i * 37));
+    }
+    writeFile(file, bytes);
+}
+
+class DamagedFile : public Store, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFile, IsMovedAsideWithOneLineAndPlayStartsFresh) {
+    // Enough entries for the table to span several pages, so damage can hit its interior.
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    for (int i = 0; i < 400; ++i) {
+        SaveStore::SetString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
+    }
+    SaveStore::Close();
+    GetParam().apply(db());
+    const std::string damagedBytes = readFile(db());
+    writeFile(folder.file("progress.db.damaged-1"), "an older casualty");
+
+    LogCapture log;
+    std::string error;
+    ASSERT_TRUE(SaveStore::Open(folder.path(), &error)) << error;
+    const fs::path aside = folder.file("progress.db.damaged-2");
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string line = log.lines()[0];
+    EXPECT_EQ(line.rfind("Saved progress file " + db().string() + " is damaged (", 0), 0u) << line;
+    EXPECT_NE(line.find("moved it to " + aside.string()), std::string::npos) << line;
+
+    EXPECT_TRUE(readFile(aside) == damagedBytes) << "moved file differs from the damaged one";
+    EXPECT_EQ(readFile(folder.file("progress.db.damaged-1")), "an older casualty");
+    EXPECT_TRUE(SaveStore::Entries().empty());
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 0);
+
+    SaveStore::SetInt("totalScore", 3);
+    reopen();
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 3);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DamagedFile,
+    ::testing::Values(
+        Damage{"RandomBytes",
+               [](const fs::path& db) {
+                   std::string bytes(8192, '\0');
+                   for (std::size_t i = 0; i < bytes.size(); ++i) {
+                       bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+                   }
+                   writeFile(db, bytes);
+               }},
+        Damage{"Text", [](const fs::path& db) { writeFile(db, "player notes, not a store\n"); }},
+        Damage{"TruncatedHeader", [](const fs::path& db) { fs::resize_file(db, 60); }},
+        Damage{"TruncatedPages",
+               [](const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }},
+        Damage{"GarbledTablePage", [](const fs::path& db) { overwrite(db, 4096 + 20, 600); }},
+        Damage{"ForeignTable", makeForeignDatabase}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Store, DamagedWalCompanionsMoveWithTheFile) {
+    writeFile(db(), "not a database");
+    writeFile(folder.file("progress.db-wal"), "wal bytes");
+    writeFile(folder.file("progress.db-shm"), "shm bytes");
+    LogCapture log;
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(readFile(folder.file("progress.db.damaged-1")), "not a database");
+    EXPECT_EQ(readFile(folder.file("progress.db.damaged-1-wal")), "wal bytes");
+    // The shared-memory index is rebuilt by whoever opens the file; only its place matters.
+    EXPECT_TRUE(fs::exists(folder.file("progress.db.damaged-1-shm")));
+}
+
+TEST_F(Store, DefaultFolderFollowsTheEnvironment) {
+    struct Case {
+        const char* saveDir;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case table[] = {
+        {"/s", "/x", "/h", "/s"},
+        {nullptr, "/x", "/h", "/x/coil-rush"},
+        {nullptr, "relative", "/h", "/h/.local/share/coil-rush"},
+        {"", "", "/h", "/h/.local/share/coil-rush"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : {"COIL_SAVE_DIR", "XDG_DATA_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const Case& c : table) {
+        set("COIL_SAVE_DIR", c.saveDir);
+        set("XDG_DATA_HOME", c.xdg);
+        set("HOME", c.home);
+        EXPECT_EQ(SaveStore::DefaultFolder(), fs::path(c.expected)) << c.expected;
+    }
+    for (const auto& [name, value] : saved) {
+        set(name, value ? value->c_str() : nullptr);
+    }
+}
+
+} // namespace
