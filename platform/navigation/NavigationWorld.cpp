@@ -3,6 +3,9 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/navigation/NavMeshAgent.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody.hpp"
 
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
@@ -70,6 +73,24 @@ float wrapDegrees(float a) {
         a += 360.f;
     }
     return a - 180.f;
+}
+
+// The level's ground: enabled solid colliders on the ground layer that stay where they are
+// (no rigid body, or a kinematic one that only game code moves).
+void gatherGround(std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
+    const PhysicsWorld* physics = PhysicsWorld::current();
+    if (!physics) {
+        return;
+    }
+    physics->forEachCollider([&](const Collider& c) {
+        if (c.isTrigger() || c.gameObject().layer() != NavigationWorld::kGroundLayer) {
+            return;
+        }
+        if (const Rigidbody* body = c.attachedRigidbody(); body && !body->isKinematic()) {
+            return;
+        }
+        c.appendWorldTriangles(vertices, indices);
+    });
 }
 
 } // namespace
@@ -692,6 +713,8 @@ bool NavigationWorld::rebake() {
     std::vector<int> indices;
     if (source_) {
         source_(vertices, indices);
+    } else {
+        gatherGround(vertices, indices);
     }
     return bake(vertices, indices);
 }
