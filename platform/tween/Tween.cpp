@@ -148,7 +148,8 @@ public:
 
     void begin(bool /*relative*/) override {
         from_ = get_();
-        Random& random = Engine::current().random();
+        Random fallback;
+        Random& random = Engine::exists() ? Engine::current().random() : fallback;
         const int count = std::max(1, static_cast<int>(std::lround(vibrato_ * duration_)));
         points_.assign(1, glm::vec3(0.f));
         glm::vec3 dir = randomDirection(random);

@@ -44,6 +44,7 @@ public:
     static Tween Rotate(GameObject& target, const glm::vec3& eulerTo, float duration);
     static Tween LocalRotate(GameObject& target, const glm::vec3& eulerTo, float duration);
 
+    // Punches and shakes of position move the local position.
     // A punch swings the value out by `punch` and back, `vibrato` times, each swing smaller,
     // ending on the value it started from; `elasticity` (0..1) is how far each swing goes back
     // past the start (0: never).
