@@ -17,33 +17,35 @@ glm::quat quatFromEuler(const glm::vec3& degrees) {
 }
 
 glm::vec3 eulerFromQuat(const glm::quat& qIn) {
-    glm::quat q = glm::normalize(qIn);
-    // Rotation matrix of q = Ry * Rx * Rz; read the angles back from its entries.
-    glm::mat3 m = glm::mat3_cast(q);
-    // m[col][row]
-    float sinX = -m[2][1];
-    sinX = std::clamp(sinX, -1.f, 1.f);
-    float x = std::asin(sinX);
-    float y, z;
-    if (std::abs(sinX) < 0.99999f) {
+    // Rotation matrix of q = Ry * Rx * Rz; read the angles back from its entries, in double so
+    // that pitches close to +-90 degrees keep their precision.
+    glm::dquat q = glm::normalize(glm::dquat(qIn));
+    glm::dmat3 m = glm::mat3_cast(q); // m[col][row]
+    double sinX = -m[2][1];
+    double cosX = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    double x = std::atan2(sinX, cosX);
+    double y, z;
+    if (cosX > 1e-9) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: put all of the remaining turn into yaw.
         y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.f;
+        z = 0.0;
     }
-    glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+    glm::dvec3 d = glm::degrees(glm::dvec3(x, y, z));
+    glm::vec3 out;
     for (int i = 0; i < 3; ++i) {
-        d[i] = std::fmod(d[i], 360.f);
-        if (d[i] < 0.f) {
-            d[i] += 360.f;
+        double a = std::fmod(d[i], 360.0);
+        if (a < 0.0) {
+            a += 360.0;
         }
-        if (d[i] >= 360.f) {
-            d[i] -= 360.f;
+        out[i] = static_cast<float>(a);
+        if (out[i] >= 360.f) {
+            out[i] = 0.f;
         }
     }
-    return d;
+    return out;
 }
 
 glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up) {
