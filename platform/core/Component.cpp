@@ -23,14 +23,23 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::Invoke(std::string_view method, float seconds) {
+    if (!gameObject_) {
+        return; // not attached to an object yet: nothing could ever run it
+    }
     gameObject_->scene().engine().invoke(*this, method, seconds);
 }
 
 void Component::StartCoroutine(Routine routine) {
+    if (!gameObject_) {
+        return; // the routine is dropped with its frame
+    }
     gameObject_->scene().engine().startRoutine(*this, std::move(routine));
 }
 
 void Component::StopAllCoroutines() {
+    if (!gameObject_) {
+        return;
+    }
     gameObject_->scene().engine().stopRoutines(*this);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Collision.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Routine.hpp"
+#include "platform/core/StepHooks.hpp"
 
 #include <string>
 #include <string_view>
@@ -64,14 +65,21 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class StepOrder;
+
+    // Whether the frame runs its per-step hooks; reads only the component's own flags, which
+    // keeps the walk over every component of a scene cheap.
+    bool ticking() const { return started_ && active_ && !doomed_; }
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* typeInfo_ = nullptr;
+    unsigned stepHooks_ = kAllStepHooks; // which of Update/LateUpdate/FixedUpdate the class has
     bool enabled_ = true;
     bool awoken_ = false;
     bool active_ = false; // OnEnable ran and OnDisable has not
     bool started_ = false;
     bool startQueued_ = false;
+    bool doomed_ = false; // its object is marked for removal
 };
 
 } // namespace platform

@@ -16,11 +16,6 @@ namespace platform {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-
-bool runnable(const Component& c) {
-    const GameObject& o = c.gameObject();
-    return c.enabled() && o.activeInHierarchy() && !o.isDestroyed();
-}
 } // namespace
 
 Engine* Engine::current_ = nullptr;
@@ -33,12 +28,15 @@ Engine::Engine(std::uint64_t seed) : random_(seed) {
 }
 
 Engine::~Engine() {
-    if (scene_) {
-        dropScene(scene_);
-    }
-    if (survivors_) {
-        dropScene(survivors_);
-    }
+    // Both scenes close before either is deleted, so the survivors' removal hooks still find an
+    // active scene (objects made in it meanwhile stay inert and go with it).
+    shuttingDown_ = true;
+    scene_->closing_ = true;
+    survivors_->closing_ = true;
+    closeScene(*scene_);
+    closeScene(*survivors_);
+    scene_.reset();
+    survivors_.reset();
     for (auto& r : routines_) {
         if (r.handle) {
             r.handle.destroy();
@@ -68,6 +66,10 @@ bool Engine::exists() {
 // The frame
 
 void Engine::step(float realDeltaTime) {
+    if (inStep_) {
+        return;
+    }
+    inStep_ = true;
     if (!(realDeltaTime >= 0.f) || !std::isfinite(realDeltaTime)) {
         realDeltaTime = 0.f;
     }
@@ -119,10 +121,11 @@ void Engine::step(float realDeltaTime) {
     for (auto& s : subsystems_) {
         s.object->render();
     }
+    inStep_ = false;
 }
 
 void Engine::run(float seconds, float dt) {
-    if (dt <= 0.f) {
+    if (!(dt > 0.f) || !std::isfinite(dt) || !(seconds > 0.f) || !std::isfinite(seconds)) {
         return;
     }
     long frames = std::lround(static_cast<double>(seconds) / dt);
@@ -131,41 +134,58 @@ void Engine::run(float seconds, float dt) {
     }
 }
 
-void Engine::rebuildOrder() {
-    order_.clear();
-    std::vector<GameObject*> stack;
-    for (Scene* s : {scene_.get(), survivors_.get()}) {
-        if (!s) {
-            continue;
-        }
-        for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) {
-            stack.push_back(*it);
-        }
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            for (const auto& c : o->components_) {
-                order_.push_back(c.get());
-            }
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
-                stack.push_back(*it);
-            }
+void Engine::setTimeScale(float scale) {
+    if (std::isnan(scale)) {
+        return;
+    }
+    timeScale_ = std::clamp(scale, 0.f, kMaximumTimeScale);
+}
+
+StepOrder* Engine::orderOf(const Scene& scene) const {
+    if (&scene == scene_.get()) {
+        return &sceneOrder_;
+    }
+    if (&scene == survivors_.get()) {
+        return &survivorOrder_;
+    }
+    return nullptr; // a scene being built is walked once it is the active one
+}
+
+void Engine::syncOrder() {
+    sceneOrder_.sync(*scene_);
+    survivorOrder_.sync(*survivors_);
+}
+
+void Engine::objectCreated(GameObject& object) {
+    StepOrder* order = orderOf(object.scene());
+    if (!order) {
+        return;
+    }
+    if (!object.parent_) {
+        order->appendRoot(object);
+    } else if (!StepOrder::pending(object)) {
+        order->invalidate();
+    }
+}
+
+// Walks one list by index: hooks may spawn (appending to it; those wait for their first frame
+// anyway) but nothing is erased from it or rebuilt before the walk ends.
+template <class Fn> void Engine::walk(const std::vector<Component*>& list, Fn&& step) {
+    walking_ = true;
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (c->ticking()) {
+            step(*c);
         }
     }
-    orderDirty_ = false;
+    walking_ = false;
 }
 
 void Engine::fixedStep() {
-    if (orderDirty_) {
-        rebuildOrder();
-    }
     // Components that have not had their first frame yet wait for it.
-    for (std::size_t i = 0, n = order_.size(); i < n; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && runnable(*c)) {
-            c->FixedUpdate();
-        }
-    }
+    syncOrder();
+    walk(sceneOrder_.fixedSteps(), [](Component& c) { c.FixedUpdate(); });
+    walk(survivorOrder_.fixedSteps(), [](Component& c) { c.FixedUpdate(); });
     for (auto& s : subsystems_) {
         s.object->fixedStep(kFixedDeltaTime);
     }
@@ -180,7 +200,7 @@ void Engine::runStarts() {
             continue;
         }
         c->startQueued_ = false;
-        if (c->started_ || !runnable(*c)) {
+        if (c->started_ || !c->active_ || c->doomed_) {
             continue; // queued again when it is next switched on
         }
         c->started_ = true;
@@ -189,27 +209,15 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates() {
-    if (orderDirty_) {
-        rebuildOrder();
-    }
-    for (std::size_t i = 0, n = order_.size(); i < n; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && runnable(*c)) {
-            c->Update();
-        }
-    }
+    syncOrder();
+    walk(sceneOrder_.updates(), [](Component& c) { c.Update(); });
+    walk(survivorOrder_.updates(), [](Component& c) { c.Update(); });
 }
 
 void Engine::runLateUpdates() {
-    if (orderDirty_) {
-        rebuildOrder();
-    }
-    for (std::size_t i = 0, n = order_.size(); i < n; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && runnable(*c)) {
-            c->LateUpdate();
-        }
-    }
+    syncOrder();
+    walk(sceneOrder_.lateUpdates(), [](Component& c) { c.LateUpdate(); });
+    walk(survivorOrder_.lateUpdates(), [](Component& c) { c.LateUpdate(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,7 +234,7 @@ void Engine::invoke(Component& component, std::string_view method, float seconds
     auto call = m->invoke;
     Component* target = &component;
     delayed_.push({gameTime() + std::max(0.f, seconds), delayedSeq_++, component.lifetime(),
-                   [call, target] { call(*target); }});
+                   &component.gameObject(), [call, target] { call(*target); }});
 }
 
 void Engine::runDelayedCalls() {
@@ -240,7 +248,8 @@ void Engine::runDelayedCalls() {
             later.push_back(std::move(call));
             continue;
         }
-        if (!call.alive.expired()) {
+        // A call of an object marked for removal is dropped with it.
+        if (!call.alive.expired() && !call.object->isDestroyed()) {
             call.call();
         }
     }
@@ -259,7 +268,7 @@ void Engine::startRoutine(Component& component, Routine routine) {
         h.destroy(); // a hidden object runs no routines
         return;
     }
-    routines_.push_back({&component, h, false});
+    routines_.push_back({&component, component.lifetime(), h, false});
     Routine::Handle outer = running_;
     running_ = h;
     h.resume();
@@ -286,6 +295,12 @@ void Engine::runRoutines() {
         if (routines_[i].stopped) {
             continue;
         }
+        // A routine whose component is gone never touches its frame again, and one whose object
+        // is marked for removal goes with it.
+        if (routines_[i].ownerAlive.expired() || routines_[i].owner->doomed_) {
+            routines_[i].stopped = true;
+            continue;
+        }
         Routine::Handle h = routines_[i].handle;
         const auto& p = h.promise();
         if (p.frame >= frameCount_) {
@@ -305,16 +320,14 @@ void Engine::runRoutines() {
 }
 
 void Engine::purgeStoppedRoutines() {
-    std::vector<RoutineEntry> keep;
-    keep.reserve(routines_.size());
-    for (auto& r : routines_) {
+    // The routine that is running (and stopped itself) is dropped after it suspends.
+    std::erase_if(routines_, [this](RoutineEntry& r) {
         if (r.stopped && r.handle != running_) {
             r.handle.destroy();
-        } else {
-            keep.push_back(r);
+            return true;
         }
-    }
-    routines_.swap(keep);
+        return false;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,8 +354,10 @@ void Engine::deactivateComponent(Component& c) {
 }
 
 void Engine::componentAttached(Component& component) {
-    orderDirty_ = true;
     GameObject& o = component.gameObject();
+    if (StepOrder* order = orderOf(o.scene()); order && !StepOrder::pending(o)) {
+        order->invalidate();
+    }
     if (!o.live_ || !o.activeInHierarchy_ || o.destroyed_) {
         return;
     }
@@ -392,7 +407,9 @@ void Engine::componentEnabledChanged(Component& c) {
 void Engine::activateBuilt(const std::vector<GameObject*>& objects) {
     std::unordered_set<GameObject*> built(objects.begin(), objects.end());
     for (GameObject* o : objects) {
-        o->live_ = true;
+        if (!o->scene_->closing_) {
+            o->live_ = true;
+        }
     }
     std::vector<Ref<GameObject>> tops;
     for (GameObject* o : objects) {
@@ -400,8 +417,6 @@ void Engine::activateBuilt(const std::vector<GameObject*>& objects) {
             tops.emplace_back(o);
         }
     }
-    orderDirty_ = true;
-    tagsDirty_ = true;
     for (auto& ref : tops) {
         if (GameObject* o = ref.get(); o && !o->destroyed_) {
             o->refreshActiveInHierarchy(o->parent_ ? o->parent_->activeInHierarchy_ : true);
@@ -418,9 +433,12 @@ GameObject* Engine::Instantiate(const ObjectTemplate& tmpl, const glm::vec3& pos
         return nullptr;
     }
     Scene& scene = *scene_;
+    const std::size_t mark = scene.built_.size();
     scene.BeginBuild();
     GameObject* root = tmpl.build(scene);
-    if (root) {
+    if (!root) {
+        discardBuiltSince(scene, mark);
+    } else {
         if (parent) {
             root->SetParent(parent, false);
         }
@@ -436,10 +454,35 @@ GameObject* Engine::Instantiate(const ObjectTemplate& tmpl) {
         return nullptr;
     }
     Scene& scene = *scene_;
+    const std::size_t mark = scene.built_.size();
     scene.BeginBuild();
-    Ref<GameObject> root(tmpl.build(scene));
+    GameObject* root = tmpl.build(scene);
+    if (!root) {
+        discardBuiltSince(scene, mark);
+    }
+    Ref<GameObject> keep(root);
     scene.EndBuild();
-    return root.get();
+    return keep.get();
+}
+
+// What a failed template build made never ran a hook; it goes without a trace.
+void Engine::discardBuiltSince(Scene& scene, std::size_t mark) {
+    if (mark >= scene.built_.size()) {
+        return;
+    }
+    std::vector<GameObject*> made(scene.built_.begin() + static_cast<std::ptrdiff_t>(mark),
+                                  scene.built_.end());
+    scene.built_.resize(mark);
+    // Whatever the builder hung under those objects goes too.
+    std::unordered_set<GameObject*> seen(made.begin(), made.end());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        for (GameObject* c : made[i]->children_) {
+            if (seen.insert(c).second) {
+                made.push_back(c);
+            }
+        }
+    }
+    deleteObjects(made);
 }
 
 void Engine::collectSubtree(GameObject& object, std::vector<GameObject*>& out) const {
@@ -455,33 +498,88 @@ void Engine::Destroy(GameObject& object) {
     }
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
+    // Each marked object is queued, so one moved out from under the others still goes.
     for (GameObject* o : subtree) {
+        if (o->destroyed_) {
+            continue;
+        }
         o->destroyed_ = true;
+        for (const auto& c : o->components_) {
+            c->doomed_ = true;
+        }
+        removals_.emplace_back(o);
     }
-    removals_.emplace_back(&object);
 }
 
 void Engine::Destroy(GameObject& object, float seconds) {
     Ref<GameObject> target(&object);
-    delayed_.push(
-        {gameTime() + std::max(0.f, seconds), delayedSeq_++, object.lifetime(), [this, target] {
-             if (GameObject* o = target.get()) {
-                 Destroy(*o);
-             }
-         }});
+    delayed_.push({gameTime() + std::max(0.f, seconds), delayedSeq_++, object.lifetime(), &object,
+                   [this, target] {
+                       if (GameObject* o = target.get()) {
+                           Destroy(*o);
+                       }
+                   }});
 }
 
-void Engine::destroyObjectNow(GameObject& object) {
-    std::vector<GameObject*> subtree;
-    collectSubtree(object, subtree);
-    // Deactivation, then the removal hook, parents before children.
-    for (GameObject* o : subtree) {
+// Runs the removal hooks of each top and everything under it: deactivation of the whole piece
+// (parents before children), then OnDestroy. Hooks may hang other objects under what is being
+// removed, or take objects out of it; both go as well, so that deleting the pieces afterwards
+// leaves no object pointing at a deleted one.
+void Engine::tearDown(Teardown& td, const std::vector<GameObject*>& tops, bool asOne) {
+    if (asOne) {
+        tearDownFresh(td, tops);
+    } else {
+        for (GameObject* top : tops) {
+            tearDownFresh(td, {top});
+        }
+    }
+    for (;;) {
+        std::vector<GameObject*> pieces;
+        for (GameObject* o : td.done) {
+            if (!o->parent_ || !td.seen.count(o->parent_)) {
+                pieces.push_back(o);
+            }
+        }
+        if (!tearDownFresh(td, pieces)) {
+            break;
+        }
+    }
+}
+
+bool Engine::tearDownFresh(Teardown& td, const std::vector<GameObject*>& tops) {
+    std::vector<GameObject*> fresh;
+    std::vector<GameObject*> stack(tops.rbegin(), tops.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (td.seen.insert(o).second) {
+            fresh.push_back(o);
+        }
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
+            stack.push_back(*it);
+        }
+    }
+    if (fresh.empty()) {
+        return false;
+    }
+    td.done.insert(td.done.end(), fresh.begin(), fresh.end());
+    // An object torn down before (by the close of another scene, then moved here) is only
+    // deleted with the rest.
+    std::erase_if(fresh, [](GameObject* o) { return o->removalHooksRan_; });
+    for (GameObject* o : fresh) {
+        o->destroyed_ = true;
+        o->removalHooksRan_ = true;
+        for (const auto& c : o->components_) {
+            c->doomed_ = true;
+        }
+    }
+    for (GameObject* o : fresh) {
         if (o->activeInHierarchy_) {
             o->activeInHierarchy_ = false;
             objectDeactivated(*o);
         }
     }
-    for (GameObject* o : subtree) {
+    for (GameObject* o : fresh) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             stopRoutines(c);
@@ -490,52 +588,82 @@ void Engine::destroyObjectNow(GameObject& object) {
             }
         }
     }
-    purgeStoppedRoutines();
-    Scene& scene = object.scene();
-    object.detachFromParent();
-    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
-    // Children are deleted before their parents.
-    std::vector<std::unique_ptr<GameObject>> owned;
-    std::erase_if(scene.objects_, [&](std::unique_ptr<GameObject>& o) {
-        if (doomed.count(o.get())) {
-            owned.push_back(std::move(o));
-            return true;
+    return true;
+}
+
+// Deletes a closed set of objects (everything under each of them is in it) without hooks.
+void Engine::deleteObjects(const std::vector<GameObject*>& objects) {
+    if (objects.empty()) {
+        return;
+    }
+    std::unordered_set<GameObject*> doomed(objects.begin(), objects.end());
+    std::vector<Scene*> scenes;
+    for (GameObject* o : objects) {
+        if (std::find(scenes.begin(), scenes.end(), o->scene_) == scenes.end()) {
+            scenes.push_back(o->scene_);
         }
-        return false;
-    });
+    }
+    for (Scene* s : scenes) {
+        if (StepOrder* order = orderOf(*s)) {
+            std::vector<GameObject*> mine;
+            for (GameObject* o : objects) {
+                if (o->scene_ == s) {
+                    mine.push_back(o);
+                }
+            }
+            order->removing(mine);
+        }
+    }
+    for (GameObject* o : objects) {
+        if (!o->parent_ || !doomed.count(o->parent_)) {
+            o->detachFromParent();
+        }
+    }
+    std::vector<std::unique_ptr<GameObject>> owned;
+    owned.reserve(objects.size());
+    for (Scene* s : scenes) {
+        auto& list = s->objects_;
+        if (objects.size() <= 8) {
+            // A few objects, usually the most recent ones: look for each from the back.
+            for (GameObject* o : objects) {
+                auto it = std::find_if(list.rbegin(), list.rend(),
+                                       [o](const auto& p) { return p.get() == o; });
+                if (it != list.rend()) {
+                    owned.push_back(std::move(*it));
+                    list.erase(std::next(it).base());
+                }
+            }
+        } else {
+            std::erase_if(list, [&](std::unique_ptr<GameObject>& o) {
+                if (doomed.count(o.get())) {
+                    owned.push_back(std::move(o));
+                    return true;
+                }
+                return false;
+            });
+        }
+        std::erase_if(s->built_, [&](GameObject* o) { return doomed.count(o) > 0; });
+    }
+    purgeStoppedRoutines();
     while (!owned.empty()) {
         owned.pop_back();
     }
-    orderDirty_ = true;
-    tagsDirty_ = true;
 }
 
 void Engine::runRemovals() {
+    Teardown td;
     while (!removals_.empty()) {
         std::vector<Ref<GameObject>> batch;
         batch.swap(removals_);
+        std::vector<GameObject*> tops;
         for (auto& ref : batch) {
-            GameObject* o = ref.get();
-            if (!o) {
-                continue;
+            if (GameObject* o = ref.get(); o && !td.seen.count(o)) {
+                tops.push_back(o);
             }
-            // An ancestor that is removed too takes this one with it.
-            if (o->parent_ && o->parent_->destroyed_) {
-                bool ancestorQueued = false;
-                for (GameObject* p = o->parent_; p; p = p->parent_) {
-                    for (auto& other : batch) {
-                        if (other.get() == p) {
-                            ancestorQueued = true;
-                        }
-                    }
-                }
-                if (ancestorQueued) {
-                    continue;
-                }
-            }
-            destroyObjectNow(*o);
         }
+        tearDown(td, tops, false);
     }
+    deleteObjects(td.done);
 }
 
 void Engine::moveToScene(GameObject& object, Scene& target) {
@@ -550,13 +678,12 @@ void Engine::moveToScene(GameObject& object, Scene& target) {
             target.adopt(std::move(owned));
         }
     }
-    orderDirty_ = true;
-    tagsDirty_ = true;
+    hierarchyChanged();
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
     GameObject* root = object.root();
-    if (&root->scene() == survivors_.get()) {
+    if (&root->scene() == survivors_.get() || root->destroyed_ || root->scene_->closing_) {
         return;
     }
     root->scene_->removeRoot(root);
@@ -564,58 +691,61 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     survivors_->addRoot(root);
 }
 
-void Engine::rebuildTags() const {
-    tagOrder_.clear();
-    std::vector<GameObject*> stack;
+// Visits every object of the active scene, then the survivors, in scene order. Inside a step's
+// walk a stale order is not rebuilt (the walk reads it); the hierarchy is searched instead.
+template <class Fn> void Engine::forEachInOrder(Fn&& fn) const {
     for (Scene* s : {scene_.get(), survivors_.get()}) {
-        if (!s) {
+        StepOrder& order = s == scene_.get() ? sceneOrder_ : survivorOrder_;
+        if (walking_ && order.stale()) {
+            std::vector<GameObject*> stack(s->roots_.rbegin(), s->roots_.rend());
+            while (!stack.empty()) {
+                GameObject* o = stack.back();
+                stack.pop_back();
+                if (!fn(*o)) {
+                    return;
+                }
+                stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+            }
             continue;
         }
-        for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) {
-            stack.push_back(*it);
-        }
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            tagOrder_.push_back(o);
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
-                stack.push_back(*it);
+        order.sync(*s);
+        for (GameObject* o : order.objects()) {
+            if (!fn(*o)) {
+                return;
             }
         }
     }
-    tagsDirty_ = false;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    if (tagsDirty_) {
-        rebuildTags();
-    }
-    for (GameObject* o : tagOrder_) {
-        if (o->activeInHierarchy_ && !o->destroyed_ && o->tag_ == tag) {
-            return o;
+    GameObject* found = nullptr;
+    forEachInOrder([&](GameObject& o) {
+        if (o.activeInHierarchy_ && !o.destroyed_ && o.tag_ == tag) {
+            found = &o;
+            return false;
         }
-    }
-    return nullptr;
+        return true;
+    });
+    return found;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
-    if (tagsDirty_) {
-        rebuildTags();
-    }
     std::vector<GameObject*> out;
-    for (GameObject* o : tagOrder_) {
-        if (o->activeInHierarchy_ && !o->destroyed_ && o->tag_ == tag) {
-            out.push_back(o);
+    forEachInOrder([&](GameObject& o) {
+        if (o.activeInHierarchy_ && !o.destroyed_ && o.tag_ == tag) {
+            out.push_back(&o);
         }
-    }
+        return true;
+    });
     return out;
 }
 
 void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
-    if (tagsDirty_) {
-        rebuildTags();
-    }
-    std::vector<GameObject*> snapshot = tagOrder_;
+    std::vector<GameObject*> snapshot;
+    forEachInOrder([&](GameObject& o) {
+        snapshot.push_back(&o);
+        return true;
+    });
     for (GameObject* o : snapshot) {
         fn(*o);
     }
@@ -631,7 +761,7 @@ void Engine::sendTriggerEnter(GameObject& target, GameObject& other) {
             return;
         }
         Component& c = *target.components_[i];
-        if (c.enabled_ && c.awoken_) {
+        if (c.active_ && !c.doomed_) {
             c.OnTriggerEnter(other);
         }
     }
@@ -644,7 +774,7 @@ void Engine::sendCollisionEnter(GameObject& target, const Collision& collision) 
             return;
         }
         Component& c = *target.components_[i];
-        if (c.enabled_ && c.awoken_) {
+        if (c.active_ && !c.doomed_) {
             c.OnCollisionEnter(collision);
         }
     }
@@ -674,10 +804,27 @@ void Engine::runPendingLoad() {
     }
     int index = *pendingLoad_;
     pendingLoad_.reset();
-    loadNow(index);
+    loadScene(index, nullptr);
 }
 
 bool Engine::loadNow(int buildIndex, std::string* error) {
+    if (shuttingDown_) {
+        return false;
+    }
+    if (inStep_) {
+        if (!requestLoad(buildIndex)) {
+            if (error) {
+                *error = "Scene with build index " + std::to_string(buildIndex) +
+                         " is not in the build list";
+            }
+            return false;
+        }
+        return true;
+    }
+    return loadScene(buildIndex, error);
+}
+
+bool Engine::loadScene(int buildIndex, std::string* error) {
     std::string err;
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()) || !source_) {
         err = "Scene with build index " + std::to_string(buildIndex) + " is not in the build list";
@@ -688,10 +835,9 @@ bool Engine::loadNow(int buildIndex, std::string* error) {
             for (auto& s : subsystems_) {
                 s.object->sceneUnloading(*scene_);
             }
-            dropScene(scene_);
-            scene_ = std::move(next);
-            orderDirty_ = true;
-            tagsDirty_ = true;
+            closeScene(*scene_);
+            scene_ = std::move(next); // deletes the old scene's objects
+            sceneOrder_.invalidate();
             scene_->EndBuild();
             for (auto& s : subsystems_) {
                 s.object->sceneLoaded(*scene_);
@@ -709,34 +855,42 @@ bool Engine::loadNow(int buildIndex, std::string* error) {
     return false;
 }
 
-void Engine::dropScene(std::unique_ptr<Scene>& scene) {
-    std::vector<GameObject*> all;
-    for (GameObject* r : scene->roots_) {
-        collectSubtree(*r, all);
-    }
-    for (GameObject* o : all) {
+// Runs the removal hooks of every object of a scene that is about to be deleted. Objects that
+// hooks move out of it (under a survivor, say) are deleted here; the rest go with the scene.
+void Engine::closeScene(Scene& scene) {
+    scene.closing_ = true;
+    // The whole scene goes at once: no hook sees a part of it as still staying, and all of it
+    // is deactivated before the first OnDestroy.
+    for (const auto& o : scene.objects_) {
         o->destroyed_ = true;
-    }
-    for (GameObject* o : all) {
-        if (o->activeInHierarchy_) {
-            o->activeInHierarchy_ = false;
-            objectDeactivated(*o);
+        for (const auto& c : o->components_) {
+            c->doomed_ = true;
         }
     }
-    for (GameObject* o : all) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            stopRoutines(c);
-            if (c.awoken_) {
-                c.OnDestroy();
+    Teardown td;
+    for (;;) {
+        std::vector<GameObject*> roots;
+        for (GameObject* r : scene.roots_) {
+            if (!td.seen.count(r)) {
+                roots.push_back(r);
             }
         }
+        if (roots.empty()) {
+            break;
+        }
+        tearDown(td, roots, true);
     }
+    std::vector<GameObject*> escaped;
+    for (GameObject* o : td.done) {
+        if (o->scene_ != &scene) {
+            escaped.push_back(o);
+        }
+    }
+    deleteObjects(escaped);
     purgeStoppedRoutines();
-    orderDirty_ = true;
-    tagsDirty_ = true;
-    // Deleting the scene deletes its objects, most recently created first.
-    scene.reset();
+    if (StepOrder* order = orderOf(scene)) {
+        order->invalidate();
+    }
 }
 
 int SceneManager::activeBuildIndex() {

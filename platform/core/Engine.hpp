@@ -5,6 +5,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Routine.hpp"
+#include "platform/core/StepOrder.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -15,6 +16,7 @@
 #include <queue>
 #include <string>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -36,6 +38,7 @@ class Engine {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.f / 3.f;
+    static constexpr float kMaximumTimeScale = 100.f;
 
     explicit Engine(std::uint64_t seed = 1);
     ~Engine();
@@ -45,7 +48,9 @@ public:
     static Engine& current();
     static bool exists();
 
-    // Runs one frame of `realDeltaTime` seconds of real time.
+    // Runs one frame of `realDeltaTime` seconds of real time. A negative or non-finite frame
+    // time counts as 0; game time advances by at most kMaximumDeltaTime (times the time scale)
+    // per frame. Called from inside a frame, it does nothing.
     void step(float realDeltaTime);
     // Runs whole frames of `dt` until `seconds` of real time have passed.
     void run(float seconds, float dt = 1.f / 60.f);
@@ -73,11 +78,19 @@ public:
     // Loads after this frame's removals. Returns false when the index is not in the build list.
     bool requestLoad(int buildIndex);
     // Loads at once (start-up, tests). Returns false and logs when the scene cannot be loaded;
-    // the current scene then stays.
+    // the current scene then stays. Asked for inside a frame, it is requestLoad: the objects
+    // whose hooks are running cannot be dropped under them.
     bool loadNow(int buildIndex, std::string* error = nullptr);
+    // Moves the object's top-level ancestor, with everything under it, out of the scene into
+    // the survivors. An object already marked for removal stays where it is.
     void DontDestroyOnLoad(GameObject& object);
 
-    // Objects.
+    // Objects. Instantiate builds the template's copy at the top level of the active scene (or
+    // under `parent`), places it (world position; identity rotation unless given), then runs
+    // its creation and activation hooks before returning. A builder that returns null leaves
+    // nothing behind. Destroy marks the object and everything under it: they get no further
+    // hooks and their delayed calls are dropped; removal (deactivation, then OnDestroy, then
+    // deletion) happens at the end of the frame.
     GameObject* Instantiate(const ObjectTemplate& tmpl, const glm::vec3& position,
                             const glm::quat& rotation = glm::quat(1.f, 0.f, 0.f, 0.f),
                             GameObject* parent = nullptr);
@@ -100,7 +113,8 @@ public:
     double gameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
     double unscaledTime() const { return unscaledTime_; }
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float scale) { timeScale_ = scale < 0.f ? 0.f : scale; }
+    // Clamped to 0..kMaximumTimeScale; a NaN is ignored.
+    void setTimeScale(float scale);
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     unsigned long long frameCount() const { return frameCount_; }
@@ -117,10 +131,11 @@ public:
     void objectDeactivated(GameObject& object);
     void componentEnabledChanged(Component& component);
     void hierarchyChanged() {
-        orderDirty_ = true;
-        tagsDirty_ = true;
+        sceneOrder_.invalidate();
+        survivorOrder_.invalidate();
     }
-    void tagsChanged() { tagsDirty_ = true; }
+    void tagsChanged() {} // tags are read as they are at each look-up
+    void objectCreated(GameObject& object);
     void moveToScene(GameObject& object, Scene& target);
     void activateBuilt(const std::vector<GameObject*>& objects);
 
@@ -133,6 +148,7 @@ private:
         double due;
         unsigned long long seq;
         std::weak_ptr<char> alive;
+        const GameObject* object; // read only while `alive` holds
         std::function<void()> call;
         bool operator>(const DelayedCall& o) const {
             return due != o.due ? due > o.due : seq > o.seq;
@@ -140,8 +156,14 @@ private:
     };
     struct RoutineEntry {
         const Component* owner;
+        std::weak_ptr<char> ownerAlive;
         Routine::Handle handle;
         bool stopped = false;
+    };
+    // Objects whose removal hooks have run, gathered until they are deleted together.
+    struct Teardown {
+        std::vector<GameObject*> done;
+        std::unordered_set<GameObject*> seen;
     };
 
     void fixedStep();
@@ -152,13 +174,19 @@ private:
     void runRoutines();
     void runRemovals();
     void runPendingLoad();
-    void rebuildOrder();
+    bool loadScene(int buildIndex, std::string* error);
+    void syncOrder();
+    StepOrder* orderOf(const Scene& scene) const;
+    template <class Fn> void walk(const std::vector<Component*>& list, Fn&& step);
+    template <class Fn> void forEachInOrder(Fn&& fn) const;
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
-    void destroyObjectNow(GameObject& object);
-    void dropScene(std::unique_ptr<Scene>& scene);
+    void tearDown(Teardown& td, const std::vector<GameObject*>& tops, bool asOne);
+    bool tearDownFresh(Teardown& td, const std::vector<GameObject*>& tops);
+    void deleteObjects(const std::vector<GameObject*>& objects);
+    void closeScene(Scene& scene);
+    void discardBuiltSince(Scene& scene, std::size_t mark);
     void purgeStoppedRoutines();
-    void rebuildTags() const;
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
 
     static Engine* current_;
@@ -170,16 +198,18 @@ private:
     std::optional<int> pendingLoad_;
 
     std::vector<SubsystemEntry> subsystems_;
-    std::vector<Component*> order_;
-    bool orderDirty_ = true;
+    // Objects and components in scene order, for the active scene and for the survivors.
+    mutable StepOrder sceneOrder_;
+    mutable StepOrder survivorOrder_;
+    bool walking_ = false; // a step's walk over the order lists is running
     std::vector<Ref<Component>> pendingStart_;
     std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<>> delayed_;
     unsigned long long delayedSeq_ = 0;
     std::vector<RoutineEntry> routines_;
     std::vector<Ref<GameObject>> removals_;
     Routine::Handle running_;
-    mutable bool tagsDirty_ = true;
-    mutable std::vector<GameObject*> tagOrder_; // every object, in scene order
+    bool inStep_ = false;
+    bool shuttingDown_ = false;
 
     float dt_ = 0.f;
     float unscaledDt_ = 0.f;

@@ -23,7 +23,6 @@ void GameObject::setLayer(int layer) {
 
 void GameObject::setTag(std::string tag) {
     tag_ = std::move(tag);
-    scene_->engine().tagsChanged();
 }
 
 void GameObject::SetActive(bool active) {
@@ -280,14 +279,16 @@ void GameObject::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
-    attach(std::move(component));
+    attach(std::move(component), std::nullopt);
     return ref;
 }
 
-void GameObject::attach(std::unique_ptr<Component> component) {
+void GameObject::attach(std::unique_ptr<Component> component, std::optional<unsigned> stepHooks) {
     Component* c = component.get();
     c->gameObject_ = this;
     c->typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*c)));
+    c->stepHooks_ = stepHooks ? *stepHooks : c->typeInfo_ ? c->typeInfo_->stepHooks : kAllStepHooks;
+    c->doomed_ = destroyed_;
     components_.push_back(std::move(component));
     scene_->engine().componentAttached(*c);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Object.hpp"
+#include "platform/core/StepHooks.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,7 +104,7 @@ public:
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        attach(std::move(component));
+        attach(std::move(component), stepHooksOf<T>());
         return ref;
     }
     Component& AddComponent(std::unique_ptr<Component> component);
@@ -159,6 +161,7 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+    friend class StepOrder;
 
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) {
@@ -174,7 +177,9 @@ private:
         }
     }
 
-    void attach(std::unique_ptr<Component> component);
+    // `stepHooks` is known when the concrete class is; otherwise the registry's table (or, for an
+    // unregistered class, every hook) is used.
+    void attach(std::unique_ptr<Component> component, std::optional<unsigned> stepHooks);
     void markTransformDirty();
     void refreshActiveInHierarchy(bool parentActive);
     void detachFromParent();
@@ -186,7 +191,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
-    bool live_ = false; // hooks run (false while its scene or template is being built)
+    bool removalHooksRan_ = false; // OnDisable/OnDestroy of its removal have run
+    bool live_ = false;            // hooks run (false while its scene or template is being built)
+    bool orderPending_ = false;    // a new top-level object its scene's order has not walked yet
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -11,17 +11,20 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
     : engine_(&engine), buildIndex_(buildIndex), name_(std::move(name)) {}
 
 Scene::~Scene() {
-    // Children first, so no object outlives its parent's memory while being destroyed.
+    // Most recently created first; objects do not touch their relatives while being deleted.
     while (!objects_.empty()) {
         objects_.pop_back();
     }
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    if (parent && &parent->scene() != this) {
+        return parent->scene().CreateObject(std::move(name), parent);
+    }
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = object.get();
     objects_.push_back(std::move(object));
-    if (parent && &parent->scene() == this) {
+    if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
     } else {
@@ -29,13 +32,12 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     }
     if (building()) {
         built_.push_back(raw);
-    } else if (!parent || parent->live_) {
+    } else if (!closing_ && (!parent || parent->live_)) {
         raw->live_ = true;
         raw->activeInHierarchy_ =
             raw->activeSelf_ && (!raw->parent_ || raw->parent_->activeInHierarchy_);
     }
-    engine_->hierarchyChanged();
-    engine_->tagsChanged();
+    engine_->objectCreated(*raw);
     return *raw;
 }
 

@@ -25,6 +25,8 @@ public:
 
     // Creates an object under `parent` (or at the top level). Outside a build, the object is
     // live at once: components added to it get their creation and activation hooks right away.
+    // A parent in another scene makes the object part of that scene. While the scene is being
+    // dropped, new objects in it stay inert (no hooks) and go with it.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
 
     // While building, objects are created without hooks; EndBuild activates everything made
@@ -51,6 +53,7 @@ private:
     int buildIndex_;
     std::string name_;
     int buildDepth_ = 0;
+    bool closing_ = false; // being dropped: nothing new in it comes to life
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> built_; // made during the current build

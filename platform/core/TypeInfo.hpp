@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
+#include "platform/core/StepHooks.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -80,6 +81,8 @@ struct TypeInfo {
     std::function<Component*(GameObject&)> findOn;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Which per-step hooks the class declares (see StepHooks.hpp).
+    unsigned stepHooks = kAllStepHooks;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;

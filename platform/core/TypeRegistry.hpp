@@ -19,6 +19,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
         info->type = typeid(C);
+        info->stepHooks = stepHooksOf<C>();
         info->create = [] { return std::make_unique<C>(); };
         info->findOn = [](GameObject& o) -> Component* { return o.GetComponent<C>(); };
         TypeBuilder<C> builder(*info);
