@@ -1,0 +1,209 @@
+#include "tests/core/CoreFixture.hpp"
+
+#include "platform/core/MathUtil.hpp"
+
+#include <glm/gtc/epsilon.hpp>
+
+#include <cmath>
+
+namespace coretest {
+namespace {
+
+using platform::eulerFromQuat;
+using platform::quatFromEuler;
+
+bool near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    return glm::all(glm::epsilonEqual(a, b, eps));
+}
+bool sameRotation(const glm::quat& a, const glm::quat& b) {
+    return std::abs(glm::dot(glm::normalize(a), glm::normalize(b))) > 1.f - 1e-6f;
+}
+// Difference of two angles in degrees, on the circle.
+float angleGap(float a, float b) {
+    float d = std::fmod(std::abs(a - b), 360.f);
+    return std::min(d, 360.f - d);
+}
+
+testing::AssertionResult nearVec(const glm::vec3& a, const glm::vec3& b) {
+    if (near(a, b)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                       << b.x << ", " << b.y << ", " << b.z << ")";
+}
+
+class Transforms : public CoreFixture {
+protected:
+    // A turned, unevenly scaled parent under a turned, scaled grandparent.
+    GameObject& nestedParent() {
+        GameObject& grand = scene().CreateObject("Grand");
+        grand.setLocalPosition({5.f, -1.f, 2.f});
+        grand.setLocalEulerAngles({0.f, 90.f, 0.f});
+        grand.setLocalScale({2.f, 2.f, 2.f});
+        GameObject& parent = scene().CreateObject("Parent", &grand);
+        parent.setLocalPosition({1.f, 2.f, 3.f});
+        parent.setLocalEulerAngles({30.f, 0.f, 45.f});
+        parent.setLocalScale({1.f, 3.f, 0.5f});
+        return parent;
+    }
+};
+
+TEST(Euler, AxesFollowTheGameConventions) {
+    struct Case {
+        glm::vec3 euler;
+        glm::vec3 axis;
+        glm::vec3 turnedInto;
+    };
+    const glm::vec3 fwd{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    for (const Case& c :
+         {Case{{0, 90, 0}, fwd, right}, Case{{0, 180, 0}, fwd, -fwd},
+          Case{{0, -90, 0}, fwd, -right}, Case{{90, 0, 0}, fwd, -up}, Case{{-90, 0, 0}, fwd, up},
+          Case{{0, 0, 90}, right, up}, Case{{0, 90, 90}, right, up}, Case{{90, 90, 0}, fwd, -up},
+          Case{{45, 90, 0}, fwd, glm::normalize(glm::vec3(1, -1, 0))}}) {
+        EXPECT_TRUE(nearVec(quatFromEuler(c.euler) * c.axis, c.turnedInto))
+            << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+    }
+}
+
+TEST(Euler, ReadingAnglesBackInvertsMakingTheRotation) {
+    // Pitch in [0, 90) or (270, 360): the range the angles are read back in.
+    const glm::vec3 table[] = {{0, 0, 0},      {10, 20, 30},        {0, 90, 0},     {45, 180, 0},
+                               {300, 10, 350}, {89.5f, 30, 60},     {270.5f, 5, 5}, {0, 270, 45},
+                               {80, 359, 1},   {1, 0.25f, 359.75f}, {60, 120, 240}, {5, 355, 180}};
+    for (const glm::vec3& e : table) {
+        glm::vec3 back = eulerFromQuat(quatFromEuler(e));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LT(angleGap(back[i], e[i]), 2e-3f) << e.x << " " << e.y << " " << e.z;
+            EXPECT_GE(back[i], 0.f);
+            EXPECT_LT(back[i], 360.f);
+        }
+    }
+    // Close to straight up or down, yaw and roll still read back apart (to the precision a
+    // float rotation holds there).
+    for (const glm::vec3& e : {glm::vec3(89.9f, 30, 60), glm::vec3(270.1f, 300, 20)}) {
+        glm::vec3 back = eulerFromQuat(quatFromEuler(e));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LT(angleGap(back[i], e[i]), 1e-2f) << e.x << " " << e.y << " " << e.z;
+        }
+    }
+    // Any angles (also past the pitch range, and at the poles) read back as the same rotation.
+    const glm::vec3 anyAngles[] = {{120, 0, 0},   {90, 30, 0},     {90, 30, 40},    {-90, 10, 20},
+                                   {180, 45, 90}, {-400, 725, 12}, {89.99f, 10, 80}};
+    for (const glm::vec3& e : anyAngles) {
+        EXPECT_TRUE(sameRotation(quatFromEuler(eulerFromQuat(quatFromEuler(e))), quatFromEuler(e)))
+            << e.x << " " << e.y << " " << e.z;
+    }
+}
+
+TEST_F(Transforms, WorldPointsRoundTripThroughTurnedAndScaledParents) {
+    GameObject& parent = nestedParent();
+    GameObject& child = scene().CreateObject("Child", &parent);
+    child.setLocalPosition({0.5f, -2.f, 4.f});
+    child.setLocalEulerAngles({0.f, 0.f, 10.f});
+
+    // The child's world place is the parents' transforms applied in turn.
+    GameObject& grand = *parent.parent();
+    glm::vec3 inParent = parent.localPosition() +
+                         parent.localRotation() * (parent.localScale() * child.localPosition());
+    glm::vec3 expected =
+        grand.localPosition() + grand.localRotation() * (grand.localScale() * inParent);
+    EXPECT_TRUE(nearVec(child.position(), expected));
+    EXPECT_TRUE(sameRotation(child.rotation(), grand.localRotation() * parent.localRotation() *
+                                                   child.localRotation()));
+
+    for (const glm::vec3& p : {glm::vec3(0, 0, 0), glm::vec3(1, 2, 3), glm::vec3(-7, 0.5f, 100)}) {
+        EXPECT_TRUE(nearVec(child.InverseTransformPoint(child.TransformPoint(p)), p));
+        EXPECT_TRUE(nearVec(child.TransformPoint(child.InverseTransformPoint(p)), p));
+        glm::vec3 d = child.TransformDirection(p);
+        EXPECT_NEAR(glm::length(d), glm::length(p), 1e-3f); // directions ignore scale
+        EXPECT_TRUE(nearVec(child.InverseTransformDirection(d), p));
+    }
+    EXPECT_TRUE(nearVec(child.forward(), child.rotation() * glm::vec3(0, 0, 1)));
+
+    // Setting the world place of a nested object lands it there.
+    child.setPosition({3.f, 3.f, 3.f});
+    child.setRotation(quatFromEuler({0.f, 200.f, 0.f}));
+    EXPECT_TRUE(nearVec(child.position(), {3.f, 3.f, 3.f}));
+    EXPECT_TRUE(sameRotation(child.rotation(), quatFromEuler({0.f, 200.f, 0.f})));
+}
+
+TEST_F(Transforms, ReparentingKeepsTheWorldPlaceOrTheLocalOneWhenAsked) {
+    GameObject& parent = nestedParent();
+    GameObject& a = scene().CreateObject("A");
+    a.setPosition({1.f, 2.f, 3.f});
+    a.setEulerAngles({0.f, 30.f, 0.f});
+    a.SetParent(&parent);
+    EXPECT_EQ(a.parent(), &parent);
+    EXPECT_TRUE(nearVec(a.position(), {1.f, 2.f, 3.f}));
+    EXPECT_TRUE(sameRotation(a.rotation(), quatFromEuler({0.f, 30.f, 0.f})));
+    a.SetParent(nullptr);
+    EXPECT_TRUE(nearVec(a.position(), {1.f, 2.f, 3.f}));
+    EXPECT_TRUE(nearVec(a.localPosition(), {1.f, 2.f, 3.f}));
+
+    GameObject& b = scene().CreateObject("B");
+    b.setLocalPosition({1.f, 0.f, 0.f});
+    b.SetParent(&parent, false);
+    EXPECT_TRUE(nearVec(b.localPosition(), {1.f, 0.f, 0.f}));
+    EXPECT_TRUE(nearVec(b.position(), parent.TransformPoint({1.f, 0.f, 0.f})));
+
+    // A parent never goes under its own descendant.
+    GameObject& grand = *parent.parent();
+    grand.SetParent(&b);
+    EXPECT_EQ(grand.parent(), nullptr);
+    b.SetParent(&b);
+    EXPECT_EQ(b.parent(), &parent);
+}
+
+TEST_F(Transforms, MovingAnAncestorBumpsTheVersionOfEverythingUnderIt) {
+    GameObject& parent = nestedParent();
+    GameObject& child = scene().CreateObject("Child", &parent);
+    GameObject& other = scene().CreateObject("Other");
+    const auto childVersion = child.transformVersion();
+    const auto otherVersion = other.transformVersion();
+    const glm::vec3 before = child.position();
+    parent.parent()->setLocalPosition({0.f, 50.f, 0.f});
+    EXPECT_GT(child.transformVersion(), childVersion);
+    EXPECT_EQ(other.transformVersion(), otherVersion);
+    EXPECT_NEAR(child.position().y - before.y, 51.f, 1e-3f); // 50 up from (5,-1,2)'s y of -1
+}
+
+TEST_F(Transforms, ChildrenKeepTheirOrderAndAreFoundByPath) {
+    GameObject& root = scene().CreateObject("Root");
+    GameObject& a = scene().CreateObject("A", &root);
+    GameObject& b = scene().CreateObject("B", &root);
+    GameObject& c = scene().CreateObject("C", &root);
+    GameObject& deep = scene().CreateObject("Deep", &b);
+    EXPECT_EQ(root.children(), (std::vector<GameObject*>{&a, &b, &c}));
+    c.SetSiblingIndex(0);
+    EXPECT_EQ(root.children(), (std::vector<GameObject*>{&c, &a, &b}));
+    EXPECT_EQ(a.siblingIndex(), 1);
+    c.SetParent(&b);
+    c.SetParent(&root); // reparenting appends
+    EXPECT_EQ(root.children(), (std::vector<GameObject*>{&a, &b, &c}));
+    EXPECT_EQ(root.child(2), &c);
+    EXPECT_EQ(root.child(3), nullptr);
+
+    EXPECT_EQ(scene().Find("Root/B/Deep"), &deep);
+    EXPECT_EQ(root.Find("B/Deep"), &deep);
+    EXPECT_EQ(scene().Find("Root"), &root);
+    EXPECT_EQ(scene().Find("Root/Missing"), nullptr);
+    EXPECT_EQ(scene().Find("B"), nullptr); // paths start at the top level
+    EXPECT_TRUE(deep.IsChildOf(root));
+    EXPECT_FALSE(root.IsChildOf(deep));
+    EXPECT_EQ(deep.root(), &root);
+}
+
+TEST_F(Transforms, LookAtTurnsForwardToTheTarget) {
+    GameObject& o = scene().CreateObject("O");
+    o.setPosition({1.f, 1.f, 1.f});
+    o.LookAt({1.f, 1.f, 11.f});
+    EXPECT_TRUE(nearVec(o.forward(), {0.f, 0.f, 1.f}));
+    o.LookAt({-4.f, 1.f, 1.f});
+    EXPECT_TRUE(nearVec(o.forward(), {-1.f, 0.f, 0.f}));
+    EXPECT_TRUE(nearVec(o.up(), {0.f, 1.f, 0.f}));
+    o.LookAt({1.f, 10.f, 1.f}); // straight up still gives a valid turn
+    EXPECT_TRUE(nearVec(o.forward(), {0.f, 1.f, 0.f}));
+}
+
+} // namespace
+} // namespace coretest
