@@ -3,6 +3,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
+#include "platform/core/Routine.hpp"
 #include "platform/core/TypeInfo.hpp"
 
 #include <vector>
@@ -126,11 +127,16 @@ public:
     bool isRewardIngameDiamond = false;
     bool isSnakeSkinItemDisplayed = false;
 
-    // How often the level-end operations have run (read by the headless runner's summary),
-    // and whether this level's earnings have been added to the totals already.
+    // How often the level-end operations have run (read by the headless runner's summary).
     int _victoryRuns = 0;
     int _defeatRuns = 0;
-    bool _isLevelCredited = false;
+    // The part of this level's gold and diamonds already added to the totals: a victory that
+    // runs several times (popup, then claim; multiplier or ad top-ups) credits only the rest.
+    int _creditedGold = 0;
+    int _creditedDiamond = 0;
+    // A defeat has been scheduled (failure flag seen, or the snake became too small); from
+    // then on this level cannot be won.
+    bool _isDefeatScheduled = false;
 
     // Properties whose setters also write the HUD.
     int TargetCount() const { return _targetCount; }
@@ -177,4 +183,16 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    platform::Routine RestoreSkinAfterFlash(platform::Ref<platform::Renderer> head,
+                                            platform::Ref<platform::Renderer> body);
+    void PutOnSnake(platform::Material* material);
+    void DressBoughtSkin(int skin, platform::Renderer* headMesh, platform::Renderer* bodyMesh);
+    void SpawnFoodPasses(float margin, bool logEachItem);
+    void SetSegmentCollapsed(platform::GameObject& segment, bool collapsed);
+    std::vector<platform::Ref<platform::GameObject>>* BodyParts() const;
+    bool TargetsGone() const;
+    void CreditLevelEarnings();
+    void ScheduleDefeat();
 };
