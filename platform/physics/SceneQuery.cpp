@@ -5,6 +5,7 @@
 #include "platform/physics/WorldImpl.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -159,55 +160,77 @@ std::optional<ShapeHit> rayShape(const btCollisionObject* object, const btCollis
     }
 }
 
-// Walks the broadphase along the ray and hands every collider it passes to `onHit`.
-template <class OnHit> class RayWalk : public btBroadphaseRayCallback {
-public:
-    RayWalk(const btVector3& from, const btVector3& dir, btScalar length, int mask, bool triggers,
-            OnHit onHit)
-        : from_(from), dir_(dir), length_(length), mask_(mask), triggers_(triggers), onHit_(onHit) {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+bool rayMeetsBox(const btVector3& from, const btVector3& dir, btScalar length, const btVector3& lo,
+                 const btVector3& hi) {
+    btScalar tNear = 0.f, tFar = length;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(dir[i]) < 1e-12f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) {
+                return false;
+            }
+            continue;
         }
-        m_lambda_max = length;
+        btScalar inv = 1.f / dir[i];
+        btScalar t1 = (lo[i] - from[i]) * inv, t2 = (hi[i] - from[i]) * inv;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+        }
+        tNear = std::max(tNear, t1);
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Tests a ray against the colliders of one world object and hands each hit to `onHit`.
+template <class OnHit> class RayVisitor {
+public:
+    RayVisitor(const btVector3& from, const btVector3& dir, btScalar length, int mask,
+               bool triggers, OnHit& onHit)
+        : from_(from), dir_(dir), length_(length), mask_(mask), triggers_(triggers), onHit_(onHit) {
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!(proxy->m_collisionFilterGroup & mask_)) {
-            return true;
-        }
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    void visit(const btCollisionObject* object) {
         const auto* wo = static_cast<const WorldObject*>(object->getUserPointer());
         if (!wo || (wo->trigger && !triggers_)) {
-            return true;
+            return;
         }
         if (wo->type == WorldObject::Type::Collider) {
-            visit(object, static_cast<const ColliderEntry*>(wo), object->getCollisionShape(),
-                  object->getWorldTransform());
-            return true;
+            test(object, static_cast<const ColliderEntry*>(wo), object->getCollisionShape(),
+                 object->getWorldTransform());
+            return;
         }
         const auto* r = static_cast<const BodyRecord*>(wo);
         if (!r->compound) {
             if (!r->solids.empty()) {
-                visit(object, r->solids[0], object->getCollisionShape(),
-                      object->getWorldTransform());
+                test(object, r->solids[0], object->getCollisionShape(),
+                     object->getWorldTransform());
             }
-            return true;
+            return;
         }
         const btTransform& bodyFrame = object->getWorldTransform();
         for (std::size_t i = 0; i < r->solids.size(); ++i) {
             const int child = static_cast<int>(i);
-            visit(object, r->solids[i], r->compound->getChildShape(child),
-                  bodyFrame * r->compound->getChildTransform(child));
+            test(object, r->solids[i], r->compound->getChildShape(child),
+                 bodyFrame * r->compound->getChildTransform(child));
         }
-        return true;
     }
 
 private:
-    void visit(const btCollisionObject* object, const ColliderEntry* e,
-               const btCollisionShape* shape, const btTransform& frame) {
+    void test(const btCollisionObject* object, const ColliderEntry* e,
+              const btCollisionShape* shape, const btTransform& frame) {
         if (!layerVisible(*e, mask_)) {
             return;
+        }
+        if (!shape->isConvex() || shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+            // Meshes are dear to cast against: only when the ray meets their box.
+            btVector3 lo, hi;
+            shape->getAabb(frame, lo, hi);
+            if (!rayMeetsBox(from_, dir_, length_, lo, hi)) {
+                return;
+            }
         }
         if (auto hit = rayShape(object, shape, frame, from_, dir_, length_)) {
             onHit_(*e, *hit);
@@ -218,8 +241,67 @@ private:
     btScalar length_;
     int mask_;
     bool triggers_;
-    OnHit onHit_;
+    OnHit& onHit_;
 };
+
+// Walks the broadphase along the ray, for casts that look at many colliders.
+template <class OnHit> class RayWalk : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& dir, btScalar length, int mask, RayVisitor<OnHit>& visitor)
+        : mask_(mask), visitor_(visitor) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (proxy->m_collisionFilterGroup & mask_) {
+            visitor_.visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+        return true;
+    }
+
+private:
+    int mask_;
+    RayVisitor<OnHit>& visitor_;
+};
+
+// Below this many colliders on the cast's layers, testing each directly beats walking the
+// broadphase (the snake's body is a few dozen spheres; its side rays come by the thousand).
+constexpr std::size_t kDirectLimit = 256;
+
+template <class OnHit>
+void castRay(WorldImpl& world, const btVector3& from, const btVector3& dir, btScalar length,
+             int mask, bool triggers, OnHit& onHit) {
+    world.syncLayers(mask);
+    RayVisitor<OnHit> visitor(from, dir, length, mask, triggers, onHit);
+    if (world.colliderCount(mask) <= kDirectLimit) {
+        const btVector3 to = from + dir * length;
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        for (unsigned bits = static_cast<unsigned>(mask); bits; bits &= bits - 1) {
+            for (const WorldObject* wo : world.onLayer(std::countr_zero(bits))) {
+                const btCollisionObject* object = nullptr;
+                if (wo->type == WorldObject::Type::Body) {
+                    object = static_cast<const BodyRecord*>(wo)->body.get();
+                } else {
+                    object = static_cast<const ColliderEntry*>(wo)->lone.get();
+                }
+                const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+                if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
+                    continue; // not in the world, or nowhere near the ray
+                }
+                visitor.visit(object);
+            }
+        }
+        return;
+    }
+    RayWalk<OnHit> walk(dir, length, mask, visitor);
+    world.dynamics().getBroadphase()->rayTest(from, from + dir * length, walk);
+}
 
 RaycastHit makeHit(const ColliderEntry& e, const btVector3& point, const btVector3& normal,
                    float distance) {
@@ -319,7 +401,6 @@ bool SceneQuery::raycast(WorldImpl& world, const glm::vec3& origin, const glm::v
     if (!prepareRay(direction, maxDistance, dir, length)) {
         return false;
     }
-    world.syncLayers(layerMask);
     const btVector3 from = toBt(origin);
     const ColliderEntry* best = nullptr;
     ShapeHit bestHit;
@@ -329,8 +410,7 @@ bool SceneQuery::raycast(WorldImpl& world, const glm::vec3& origin, const glm::v
             bestHit = h;
         }
     };
-    RayWalk<decltype(onHit)> walk(from, dir, length, layerMask, includeTriggers, onHit);
-    world.dynamics().getBroadphase()->rayTest(from, from + dir * length, walk);
+    castRay(world, from, dir, length, layerMask, includeTriggers, onHit);
     if (!best) {
         return false;
     }
@@ -349,17 +429,21 @@ std::vector<RaycastHit> SceneQuery::raycastAll(WorldImpl& world, const glm::vec3
     if (!prepareRay(direction, maxDistance, dir, length)) {
         return out;
     }
-    world.syncLayers(layerMask);
     const btVector3 from = toBt(origin);
     std::vector<std::pair<const ColliderEntry*, ShapeHit>> hits;
     auto onHit = [&](const ColliderEntry& e, const ShapeHit& h) { hits.emplace_back(&e, h); };
-    RayWalk<decltype(onHit)> walk(from, dir, length, layerMask, includeTriggers, onHit);
-    world.dynamics().getBroadphase()->rayTest(from, from + dir * length, walk);
+    castRay(world, from, dir, length, layerMask, includeTriggers, onHit);
     std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) {
         return x.second.t != y.second.t ? x.second.t < y.second.t : x.first->seq < y.first->seq;
     });
+    // A body with colliders on several of the cast's layers is listed once per layer.
+    std::vector<const ColliderEntry*> seen;
     out.reserve(hits.size());
     for (const auto& [e, h] : hits) {
+        if (std::find(seen.begin(), seen.end(), e) != seen.end()) {
+            continue;
+        }
+        seen.push_back(e);
         out.push_back(makeHit(*e, from + dir * h.t, h.normal, h.t));
     }
     return out;

@@ -496,17 +496,35 @@ void WorldImpl::rebuildLayerLists() {
     for (auto& list : byLayer_) {
         list.clear();
     }
+    for (auto& list : watches_) {
+        list.clear();
+    }
     for (auto& b : bodies_) {
         for (unsigned bits = static_cast<unsigned>(b->layerBits); bits; bits &= bits - 1) {
             byLayer_[static_cast<std::size_t>(std::countr_zero(bits))].push_back(b.get());
+        }
+        // A body's own pose changes show on its colliders' objects (its object or below).
+        for (ColliderEntry* e : b->solids) {
+            watches_[static_cast<std::size_t>(e->layer)].push_back(
+                {e->object, &e->version, &e->layer, b.get()});
         }
     }
     for (auto& e : entries_) {
         if (e->lone) {
             byLayer_[static_cast<std::size_t>(e->layer)].push_back(e.get());
+            watches_[static_cast<std::size_t>(e->layer)].push_back(
+                {e->object, &e->version, &e->layer, e.get()});
         }
     }
     layerListsDirty_ = false;
+}
+
+std::size_t WorldImpl::colliderCount(int layerMask) const {
+    std::size_t n = 0;
+    for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
+        n += watches_[static_cast<std::size_t>(std::countr_zero(bits))].size();
+    }
+    return n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,11 +655,14 @@ void WorldImpl::syncLayers(int layerMask) {
     }
     resolve();
     for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
-        for (WorldObject* wo : byLayer_[static_cast<std::size_t>(std::countr_zero(bits))]) {
-            if (wo->type == WorldObject::Type::Body) {
-                pollBody(*static_cast<BodyRecord*>(wo));
-            } else if (auto* e = static_cast<ColliderEntry*>(wo); e->lone) {
-                pollLone(*e);
+        for (const Watch& w : watches_[static_cast<std::size_t>(std::countr_zero(bits))]) {
+            if (w.object->transformVersion() == *w.version && w.object->layer() == *w.layer) {
+                continue;
+            }
+            if (w.record->type == WorldObject::Type::Body) {
+                pollBody(*static_cast<BodyRecord*>(w.record));
+            } else {
+                pollLone(*static_cast<ColliderEntry*>(w.record));
             }
         }
     }
@@ -737,6 +758,8 @@ void WorldImpl::afterStep() {
         for (ColliderEntry* e : r.triggers) {
             pollLone(*e);
         }
+        // Bullet sized the box before the solver moved the body; casts need the final one.
+        dynamics_->updateSingleAabb(r.body.get());
     }
 }
 

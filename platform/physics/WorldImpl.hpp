@@ -42,7 +42,9 @@ public:
     // body, which shapes exist), then the poses game code wrote.
     void resolve();
     void syncAll();
-    void syncLayers(int layerMask); // only what casts on these layers can see
+    // Only what casts on these layers can see. A collider whose layer changed is seen on
+    // its new layer after the next step (or the next cast that looks at its old one).
+    void syncLayers(int layerMask);
     void syncBody(BodyRecord& record);
 
     // One simulation step of exactly dt, poses written back, entries sent.
@@ -70,6 +72,12 @@ public:
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
     const std::vector<std::unique_ptr<ColliderEntry>>& entries() const { return entries_; }
     const std::vector<std::unique_ptr<BodyRecord>>& bodies() const { return bodies_; }
+    // Bodies and own-object colliders on a layer (a body once per layer its colliders use).
+    const std::vector<WorldObject*>& onLayer(int layer) const {
+        return byLayer_[static_cast<std::size_t>(layer)];
+    }
+    // How many colliders casts on these layers would have to look at.
+    std::size_t colliderCount(int layerMask) const;
 
     // Pose of a collider's frame, from its object.
     static btTransform colliderFrame(const ColliderEntry& entry);
@@ -107,7 +115,16 @@ private:
     std::vector<ColliderEntry*> queuedEntries_;
     std::vector<BodyRecord*> queuedBodies_;
     std::vector<std::unique_ptr<ShapeHolder>> retired_; // shapes a compound may still name
+    // What a cast on a layer must check for game-code writes: each collider's object, with
+    // the version and layer the world last saw. Kept flat: casts come by the thousand.
+    struct Watch {
+        const GameObject* object;
+        const std::uint64_t* version;
+        const int* layer;
+        WorldObject* record;
+    };
     std::array<std::vector<WorldObject*>, 32> byLayer_;
+    std::array<std::vector<Watch>, 32> watches_;
     bool layerListsDirty_ = true;
     bool refilter_ = false;
     std::uint64_t nextSeq_ = 1;

@@ -104,11 +104,40 @@ TEST_F(QueryTest, ChildCollidersOfABodyReportTheirOwnObjectAndTheBody) {
     EXPECT_NEAR(hit.distance, 8.5f, 1e-4f);
     ASSERT_TRUE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, 20.f, ~0, hit));
     EXPECT_EQ(hit.gameObject, &a);
+    auto all = Physics::RaycastAll({0, 10, -5}, {0, 0, 1}, 20.f, (1 << 7) | (1 << 8));
+    ASSERT_EQ(all.size(), 2u); // the body is listed under both layers, its colliders once
+    EXPECT_EQ(all[0].gameObject, &a);
+    EXPECT_EQ(all[1].gameObject, &b);
     // Moving the body moves its children's shapes with it.
     snake.setPosition({0, 20, 0});
     EXPECT_FALSE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, 20.f, ~0, hit));
     ASSERT_TRUE(Physics::Raycast({0, 20, -5}, {0, 0, 1}, 20.f, ~0, hit));
     EXPECT_EQ(hit.gameObject, &a);
+}
+
+TEST_F(QueryTest, CrowdedLayersGiveTheSameAnswersAsSparseOnes) {
+    // Few colliders are tested one by one, many through the broadphase: same results.
+    for (int i = 0; i < 300; ++i) {
+        GameObject& o = object("Crowd", {20.f + 2.f * static_cast<float>(i), 0, 30}, nullptr, 20);
+        sphere(o, 0.5f);
+        if (i < 10) {
+            sphere(object("Few", o.position(), nullptr, 21), 0.5f);
+        }
+    }
+    for (int layer : {20, 21}) {
+        SCOPED_TRACE(layer);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 30}, {1, 0, 0}, 100.f, 1 << layer, hit));
+        EXPECT_NEAR(hit.distance, 19.5f, 1e-4f);
+        EXPECT_FALSE(Physics::Raycast({0, 0, 30}, {1, 0, 0}, 19.f, 1 << layer, hit));
+        ASSERT_TRUE(Physics::Raycast({24.2f, 3, 30.2f}, {0, -1, 0}, 5.f, 1 << layer, hit));
+        EXPECT_NEAR(hit.point.y, std::sqrt(0.25f - 0.08f), 1e-4f);
+        auto all = Physics::RaycastAll({0, 0, 30}, {1, 0, 0}, 38.f, 1 << layer);
+        ASSERT_EQ(all.size(), 10u);
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            EXPECT_LT(all[i - 1].distance, all[i].distance);
+        }
+    }
 }
 
 TEST_F(QueryTest, OverlapSphereFindsEverythingTouchingIt) {
