@@ -157,3 +157,42 @@ TEST_F(StepOrder, LookupsInsideAStepSeeMovesAtOnceWithoutDisturbingTheWalk) {
 
 } // namespace
 } // namespace coretest
+
+namespace coretest {
+namespace {
+
+// Step hooks declared anywhere between a class and Component, visible or not, are called.
+class Counting : public platform::Component {
+public:
+    int calls = 0;
+};
+class HiddenHooks : public Counting {
+private:
+    void Update() override { ++calls; }
+    void FixedUpdate() override { calls += 100; }
+};
+class InheritsHooks : public HiddenHooks {};
+class LateOnly : public Counting {
+public:
+    void LateUpdate() override { ++calls; }
+};
+
+TEST(StepHooks, DeclaredHooksRunWhereverTheyAreDeclared) {
+    platform::Engine engine;
+    platform::Scene& s = engine.activeScene();
+    auto& hidden = s.CreateObject("A").AddComponent<HiddenHooks>();
+    auto& inherited = s.CreateObject("B").AddComponent<InheritsHooks>();
+    auto& late = s.CreateObject("C").AddComponent<LateOnly>();
+    std::unique_ptr<platform::Component> plain = std::make_unique<InheritsHooks>();
+    auto& viaBase = static_cast<InheritsHooks&>(s.CreateObject("D").AddComponent(std::move(plain)));
+    engine.step(0.f);
+    engine.step(0.02f);
+    for (Counting* c : {static_cast<Counting*>(&hidden), static_cast<Counting*>(&inherited),
+                        static_cast<Counting*>(&viaBase)}) {
+        EXPECT_EQ(c->calls, 102);
+    }
+    EXPECT_EQ(late.calls, 2);
+}
+
+} // namespace
+} // namespace coretest
