@@ -7,6 +7,8 @@
 #include "platform/navigation/NavMeshAgent.hpp"
 #include "platform/navigation/NavMeshBaker.hpp"
 #include "platform/navigation/NavigationWorld.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
@@ -72,6 +74,39 @@ void BM_BakeLevel(benchmark::State& state) {
 }
 // threads:0 is the default, as many as the machine has (up to 8).
 BENCHMARK(BM_BakeLevel)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same kind of level as ground colliders of a scene, gathered and baked as at a scene load.
+void BM_BakeSceneColliders(benchmark::State& state) {
+    platform::Engine engine;
+    engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
+    platform::NavigationWorld::Settings settings;
+    settings.threads = static_cast<int>(state.range(0));
+    auto& nav = engine.addSubsystem(std::make_unique<platform::NavigationWorld>(settings));
+    auto ground = [&](const glm::vec3& center, const glm::vec3& size) {
+        auto& o = engine.activeScene().CreateObject("ground");
+        o.setLayer(platform::NavigationWorld::kGroundLayer);
+        o.setPosition(center);
+        o.AddComponent<platform::BoxCollider>().setSize(size);
+    };
+    ground({0.f, -0.5f, 0.f}, {100.f, 1.f, 200.f});
+    platform::Random r(3);
+    for (int i = 0; i < 12; ++i) {
+        const float h = r.rangeFloat(0.5f, 3.f);
+        ground({r.rangeFloat(-40.f, 40.f), h * 0.5f, r.rangeFloat(-90.f, 90.f)},
+               {r.rangeFloat(1.f, 6.f), h, r.rangeFloat(1.f, 6.f)});
+    }
+    ground({30.f, 0.5f, 50.f}, {20.f, 1.f, 20.f});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nav.rebake());
+    }
+    state.counters["polygons"] = nav.polygonCount();
+}
+BENCHMARK(BM_BakeSceneColliders)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(0)

@@ -67,6 +67,10 @@ bool pending(unsigned char targetState) {
            targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+bool finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 float wrapDegrees(float a) {
     a = std::fmod(a + 180.f, 360.f);
     if (a < 0.f) {
@@ -77,11 +81,12 @@ float wrapDegrees(float a) {
 
 // The level's ground: enabled solid colliders on the ground layer that stay where they are
 // (no rigid body, or a kinematic one that only game code moves).
-void gatherGround(std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
+void gatherGround(float agentHeight, std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
     const PhysicsWorld* physics = PhysicsWorld::current();
     if (!physics) {
         return;
     }
+    std::vector<std::pair<std::size_t, std::size_t>> boxes; // their ranges in `indices`
     physics->forEachCollider([&](const Collider& c) {
         if (c.isTrigger() || c.gameObject().layer() != NavigationWorld::kGroundLayer) {
             return;
@@ -89,8 +94,47 @@ void gatherGround(std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
         if (const Rigidbody* body = c.attachedRigidbody(); body && !body->isKinematic()) {
             return;
         }
+        const std::size_t first = indices.size();
         c.appendWorldTriangles(vertices, indices);
+        if (c.kind() == ColliderKind::Box) {
+            boxes.emplace_back(first, indices.size());
+        }
     });
+    if (boxes.empty()) {
+        return;
+    }
+    // The underside of a box is as big as the floor on top of it and doubles the voxel work,
+    // yet it matters only as a ceiling over somewhere to stand. Nothing fits under one that is
+    // less than an agent's height above the lowest point of the level, so those go. Box faces
+    // are wound to face out of the box.
+    float lowest = INFINITY;
+    for (const glm::vec3& v : vertices) {
+        lowest = std::min(lowest, v.y);
+    }
+    std::vector<char> drop(indices.size() / 3, 0);
+    for (const auto& [first, end] : boxes) {
+        for (std::size_t t = first; t + 2 < end; t += 3) {
+            const glm::vec3& a = vertices[static_cast<std::size_t>(indices[t])];
+            const glm::vec3& b = vertices[static_cast<std::size_t>(indices[t + 1])];
+            const glm::vec3& c = vertices[static_cast<std::size_t>(indices[t + 2])];
+            const glm::vec3 n = glm::cross(b - a, c - a);
+            const float len = glm::length(n);
+            if (len > 0.f && n.y < -0.7f * len &&
+                std::max({a.y, b.y, c.y}) < lowest + agentHeight) {
+                drop[t / 3] = 1;
+            }
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < drop.size(); ++t) {
+        if (!drop[t]) {
+            for (int k = 0; k < 3; ++k) {
+                indices[kept * 3 + k] = indices[t * 3 + k];
+            }
+            ++kept;
+        }
+    }
+    indices.resize(kept * 3);
 }
 
 } // namespace
@@ -459,6 +503,11 @@ struct NavigationWorld::Impl {
 
     // Game code moved the object of a placed agent.
     void follow(NavMeshAgent& a, const glm::vec3& p) {
+        if (!finite(p)) {
+            unplace(a);
+            a.placedGeneration_ = generation;
+            return;
+        }
         dtCrowdAgent* ag = crowd->getEditableAgent(a.slot_);
         const float target[3] = {p.x, p.y, p.z};
         if (ag->state == DT_CROWDAGENT_STATE_WALKING &&
@@ -714,7 +763,7 @@ bool NavigationWorld::rebake() {
     if (source_) {
         source_(vertices, indices);
     } else {
-        gatherGround(vertices, indices);
+        gatherGround(settings_.agentHeight, vertices, indices);
     }
     return bake(vertices, indices);
 }
@@ -771,6 +820,9 @@ void NavigationWorld::remove(NavMeshAgent& agent) {
 }
 
 bool NavigationWorld::setDestination(NavMeshAgent& agent, const glm::vec3& target) {
+    if (!finite(target)) {
+        return false;
+    }
     agent.hasDestination_ = true;
     agent.requested_ = target;
     if (agent.slot_ < 0) {
@@ -800,8 +852,21 @@ void NavigationWorld::resetPath(NavMeshAgent& agent) {
 }
 
 bool NavigationWorld::warp(NavMeshAgent& agent, const glm::vec3& position) {
-    if (agent.slot_ < 0) {
+    if (!finite(position) || !impl_->crowd) {
         return false;
+    }
+    if (agent.slot_ < 0) {
+        // Off the mesh: this is how it gets back on.
+        GameObject& o = agent.gameObject();
+        const glm::vec3 was = o.position();
+        o.setPosition(position);
+        impl_->place(agent);
+        if (agent.slot_ < 0) {
+            o.setPosition(was);
+            agent.seenVersion_ = o.transformVersion();
+            return false;
+        }
+        return true;
     }
     return impl_->teleport(agent, position);
 }

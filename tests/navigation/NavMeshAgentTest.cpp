@@ -197,8 +197,16 @@ TEST_F(NavigationFixture, MovingTheObjectWarpsTheAgent) {
     settle(agent, 15.f);
     EXPECT_LT(flatDistance(at(agent), goal), 0.05f);
 
-    // Warp places it on the mesh at once, keeping the destination.
+    // Dropped far below the floor it is off the mesh, and waits there; Warp brings it back
+    // and places it on the mesh at once, keeping the destination.
+    agent.gameObject().setPosition({0.f, -50.f, 0.f});
+    engine.run(0.5f, kFrame);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_EQ(at(agent), glm::vec3(0.f, -50.f, 0.f));
+    EXPECT_FALSE(agent.Warp({0.f, -60.f, 0.f}));
+    EXPECT_EQ(at(agent), glm::vec3(0.f, -50.f, 0.f));
     EXPECT_TRUE(agent.Warp({-8.f, 5.f, -8.f}));
+    EXPECT_TRUE(agent.isOnNavMesh());
     EXPECT_LT(glm::distance(at(agent), {-8.f, 0.f, -8.f}), 0.15f);
     settle(agent, 15.f);
     EXPECT_LT(flatDistance(at(agent), goal), 0.05f);
