@@ -34,9 +34,9 @@ public:
     float height = 2.f;
     bool isStopped = false; // brakes and holds, keeping the path; false carries on
     bool updateRotation = true;
-    // How hard it steers around other agents: 0 none (it only pushes them aside), 1 low to
-    // 4 high. Steering around costs time with many agents, and along walls it makes agents
-    // keep a little more room.
+    // How hard it steers around other agents on the way: 0 none (it only pushes them aside),
+    // 1 low to 4 high. Higher costs time with hundreds of agents; the last couple of radii to
+    // the destination are always walked without it.
     int avoidanceQuality = 1;
 
     // Heads for the point of the mesh nearest to `target` (and, when that point cannot be
@@ -49,7 +49,8 @@ public:
     // Forgets the destination; the agent brakes and stands.
     void ResetPath();
     // Moves the agent (and its object) at once to the point of the mesh nearest `position`,
-    // keeping its destination. False when the agent is not on a mesh.
+    // keeping its destination; also how an agent that was moved off the mesh gets back on.
+    // False when no mesh lies near `position`.
     bool Warp(const glm::vec3& position);
 
     glm::vec3 velocity() const { return velocity_; }
@@ -59,6 +60,8 @@ public:
     // A path to the destination has been found (kept on arrival, until ResetPath or a new
     // destination that needs a new path).
     bool hasPath() const { return hasPath_; }
+    // A path is being searched for. When many agents ask for new paths in the same frame,
+    // some wait a frame or two for their turn and follow their old path meanwhile.
     bool pathPending() const { return pathPending_; }
     bool isOnNavMesh() const { return onMesh_; }
 

@@ -232,6 +232,64 @@ TEST_F(NavigationFixture, ThousandsOfAgentsFitTheCrowd) {
     EXPECT_GT(at(*agents.back()).x, -35.f + 2.f * (1199 % 36) + 1.f);
 }
 
+// The way crowd members drive their agents: a new destination every frame, either their own
+// position (stand) or the point mirrored from the snake's head through themselves (flee).
+TEST_F(NavigationFixture, DestinationsRenewedEveryFrame) {
+    ASSERT_TRUE(bake(navtest::walledFloor()));
+    platform::NavMeshAgent& stander = spawn({-6.f, 0.f, 8.f});
+    platform::NavMeshAgent& runner = spawn({6.f, 0.f, -6.f});
+    stander.SetDestination({6.f, 0.f, 8.f});
+    engine.run(0.5f, kFrame);
+    const glm::vec3 head{2.f, 0.f, -2.f};
+    float lastGap = flatDistance(at(runner), head);
+    const glm::vec3 stopOrder = at(stander);
+    for (int i = 0; i < 60 * 6; ++i) {
+        stander.SetDestination(at(stander));
+        runner.SetDestination(at(runner) + (at(runner) - head));
+        engine.step(kFrame);
+        const float gap = flatDistance(at(runner), head);
+        ASSERT_GE(gap, lastGap - 1e-3f) << "frame " << i;
+        lastGap = gap;
+    }
+    // The stander brakes as hard as it may and stays; the runner ends in the corner away
+    // from the head.
+    const float braking = stander.speed * stander.speed / (2.f * stander.acceleration);
+    EXPECT_LT(flatDistance(at(stander), stopOrder), braking + 0.05f);
+    EXPECT_LT(glm::length(stander.velocity()), 0.01f);
+    EXPECT_LT(flatDistance(at(runner), {9.6f, 0.f, -9.6f}), 0.3f);
+}
+
+// A crowd that all asks for far new paths at once is served over a few frames, each agent
+// following its old path until its turn comes.
+TEST_F(NavigationFixture, ManyNewPathsAtOnceAreAllServedWithinFrames) {
+    navtest::LevelGeometry g;
+    g.ground(-40.f, -40.f, 40.f, 40.f);
+    ASSERT_TRUE(bake(g));
+    std::vector<platform::NavMeshAgent*> agents;
+    for (int i = 0; i < 400; ++i) {
+        agents.push_back(&spawn({-30.f + 3.f * (i % 20), 0.f, -30.f + 3.f * (i / 20)}));
+        agents.back()->SetDestination(at(*agents.back()) + glm::vec3(0.f, 0.f, 5.f));
+    }
+    engine.run(0.2f, kFrame);
+    std::vector<glm::vec3> targets;
+    for (auto* a : agents) {
+        targets.push_back(at(*a) * -1.f);
+        a->SetDestination(targets.back());
+    }
+    engine.step(kFrame);
+    int waiting = 0;
+    for (auto* a : agents) {
+        waiting += a->pathPending();
+    }
+    EXPECT_GT(waiting, 0);
+    engine.run(0.25f, kFrame);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        ASSERT_FALSE(agents[i]->pathPending()) << i;
+        ASSERT_TRUE(agents[i]->hasPath()) << i;
+        ASSERT_LT(flatDistance(agents[i]->destination(), targets[i]), 0.01f) << i;
+    }
+}
+
 std::vector<glm::vec3> runCrowd(std::uint64_t seed) {
     platform::Engine engine(seed);
     auto& nav = engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
