@@ -98,11 +98,9 @@ void BM_PhysicsStep500Bodies(benchmark::State& state) {
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 500; ++i) {
         GameObject& b = scene.CreateObject("Crate");
-        int cell = i % 250;
         b.AddComponent<BoxCollider>();
         b.AddComponent<Rigidbody>();
         boxes.push_back(&b);
-        (void)cell;
     }
     auto drop = [&] {
         for (int i = 0; i < 500; ++i) {

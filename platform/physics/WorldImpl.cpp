@@ -328,7 +328,11 @@ void WorldImpl::realize(ColliderEntry& e) {
     e.parent = o.parent();
     e.version = o.transformVersion();
     e.scale = o.lossyScale();
-    e.trigger = e.collider->isTrigger();
+    const bool trigger = e.collider->isTrigger();
+    if (trigger != e.trigger) {
+        contacts.forget(e.seq); // a solid turned trigger (or back) meets its pairs anew
+    }
+    e.trigger = trigger;
     BodyRecord* owner = findOwner(o);
     retire(std::move(e.shape));
     e.shape = ShapeFactory::build(*e.collider, e.scale, owner != nullptr, e.centerScaled);
@@ -376,6 +380,7 @@ void WorldImpl::rebuild(BodyRecord& r) {
         shape = r.solids[0]->shape->shape.get();
         r.offset = r.solids[0]->centerScaled;
         r.solids[0]->childIndex = 0;
+        r.solids[0]->version = r.object->transformVersion();
     } else if (!r.solids.empty()) {
         r.compound = std::make_unique<btCompoundShape>(r.solids.size() > 4,
                                                        static_cast<int>(r.solids.size()));
@@ -463,8 +468,27 @@ void WorldImpl::addToWorld(ColliderEntry& e) {
     }
     dynamics_->addCollisionObject(e.lone.get(), e.layerBits, -1);
     // A trigger riding a body looks for contacts every step; static geometry waits to be
-    // touched by something awake.
+    // touched by something awake, so it wakes what it appears next to.
     e.lone->forceActivationState(e.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (!e.owner) {
+        wakeAround(*e.lone);
+    }
+}
+
+void WorldImpl::wakeAround(const btCollisionObject& object) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const auto* wo = static_cast<const WorldObject*>(other->getUserPointer());
+            if (wo && wo->type == WorldObject::Type::Body && !wo->owner->kinematic) {
+                other->activate(true);
+            }
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    broadphase_->aabbTest(lo, hi, waker);
 }
 
 void WorldImpl::removeFromWorld(ColliderEntry& e) {
@@ -568,6 +592,9 @@ void WorldImpl::pollBody(BodyRecord& r) {
     }
     const std::uint64_t version = r.object->transformVersion();
     const bool moved = version != r.version;
+    for (ColliderEntry* e : r.solids) {
+        e->version = e->object->transformVersion();
+    }
     if (!moved && !childMoved) {
         return;
     }
@@ -584,9 +611,6 @@ void WorldImpl::pollBody(BodyRecord& r) {
         if (changed) {
             r.compound->recalculateLocalAabb();
         }
-    }
-    for (ColliderEntry* e : r.solids) {
-        e->version = e->object->transformVersion();
     }
     if (moved) {
         btTransform t =
@@ -629,6 +653,9 @@ void WorldImpl::pollLone(ColliderEntry& e) {
     e.lone->setInterpolationWorldTransform(t);
     if (e.lone->getBroadphaseHandle()) {
         dynamics_->updateSingleAabb(e.lone.get());
+        if (!e.owner) {
+            wakeAround(*e.lone);
+        }
     }
     e.version = version;
 }

@@ -102,6 +102,7 @@ private:
     void beforeStep();
     void afterStep();
     void retire(std::unique_ptr<ShapeHolder> shape);
+    void wakeAround(const btCollisionObject& object);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -42,10 +42,11 @@ TEST_F(ContactTest, SwitchedOffColliderGetsNoEntryAndSwitchingItOnEntersAgain) {
     auto& zoneLog = zone.AddComponent<ContactLog>();
     GameObject& ball = object("Ball", {0, 0, 0});
     sphere(ball, 0.5f);
-    body(ball, false, false);
+    auto& rb = body(ball, false, false);
     steps(2);
     ASSERT_EQ(zoneLog.triggers.size(), 1u);
 
+    rb.Sleep(); // a body at rest is still met by a collider switched on around it
     trigger.setEnabled(false);
     steps(5);
     EXPECT_EQ(zoneLog.triggers.size(), 1u);
@@ -59,6 +60,23 @@ TEST_F(ContactTest, SwitchedOffColliderGetsNoEntryAndSwitchingItOnEntersAgain) {
     ball.SetActive(true);
     steps(2);
     EXPECT_EQ(zoneLog.triggers.size(), 3u);
+}
+
+TEST_F(ContactTest, ASolidTurnedTriggerIsEnteredAsATrigger) {
+    GameObject& gate = object("Gate", {0, -0.5f, 0});
+    auto& door = box(gate, {4, 1, 4});
+    GameObject& head = object("Head", {0, 0.5f, 0});
+    sphere(head, 0.5f);
+    body(head);
+    auto& headLog = head.AddComponent<ContactLog>();
+    steps(30);
+    ASSERT_EQ(headLog.collisions.size(), 1u);
+    ASSERT_TRUE(headLog.triggers.empty());
+    door.setIsTrigger(true);
+    steps(2);
+    EXPECT_EQ(headLog.triggers, std::vector<std::string>{"Gate"});
+    steps(30);
+    EXPECT_LT(head.position().y, -1.f); // it passes into the gate now
 }
 
 TEST_F(ContactTest, CollisionEntryCarriesTheOtherObjectPointNormalAndSpeed) {
