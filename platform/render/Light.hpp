@@ -10,11 +10,11 @@ namespace platform {
 // enabled light lights the picture; without one a default sun shines from above and behind.
 class Light : public Component {
 public:
-    Color color{1.f, 0.97f, 0.92f, 1.f};
-    float intensity = 1.f;
-    Color ambientSky{0.62f, 0.70f, 0.82f, 1.f};
-    Color ambientGround{0.42f, 0.38f, 0.36f, 1.f};
-    float shadowStrength = 0.45f; // 0 no shadows, 1 black
+    Color color{1.f, 0.96f, 0.90f, 1.f};
+    float intensity = 0.75f;
+    Color ambientSky{0.50f, 0.54f, 0.64f, 1.f};
+    Color ambientGround{0.32f, 0.29f, 0.28f, 1.f};
+    float shadowStrength = 0.5f; // 0 no shadows, 1 black
 
     static void Reflect(TypeBuilder<Light>& t);
 

@@ -15,6 +15,7 @@ class Light;
 class OffScreenIndicator;
 class ParticleSystem;
 class Renderer;
+class Sprite;
 class SpriteRenderer;
 class Window;
 
@@ -40,6 +41,10 @@ public:
 
     // Renders the current picture off-screen and writes it as a PNG (window only).
     bool screenshot(const std::string& path, std::string* error = nullptr);
+
+    // The OpenGL texture of a sprite's image (for the HUD's images); 0 for shape sprites,
+    // unreadable images, and without a window.
+    unsigned int spriteTexture(const Sprite& sprite);
 
     // Frames drawn and objects drawn in the last of them (both stay 0 without a window).
     std::uint64_t framesDrawn() const { return framesDrawn_; }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class RenderSystem;
+class Sprite;
+
+// The OpenGL 3.3 drawing of a frame: a shadow map from the sun, lit primitives (opaque, then
+// see-through ones far to near), camera-facing sprites and particles, over a sky gradient with
+// distance fog. Needs the window's context to be current while it lives.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False (and why) when the shaders could not be built; draw() then only clears.
+    bool ok() const;
+    const std::string& error() const;
+
+    // Draws into the framebuffer that is bound; returns how many objects were drawn.
+    int draw(const RenderSystem& scene, int width, int height);
+
+    // The texture of a sprite's image file, loaded on first use (0 for shape sprites and
+    // images that cannot be read).
+    unsigned int spriteTexture(const Sprite& sprite);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/render/OffScreenIndicator.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/RenderSystem.hpp"
+#include "platform/render/Screen.hpp"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+COIL_REGISTER_COMPONENT(OffScreenIndicator)
+
+void OffScreenIndicator::Reflect(TypeBuilder<OffScreenIndicator>& t) {
+    t.field("edgeMargin", &OffScreenIndicator::edgeMargin)
+        .field("color", &OffScreenIndicator::color)
+        .field("sprite", &OffScreenIndicator::sprite)
+        .field("size", &OffScreenIndicator::size);
+}
+
+void OffScreenIndicator::Refresh(const Camera* camera) {
+    if (!camera) {
+        camera = Camera::main();
+    }
+    if (!camera || !isActiveAndEnabled()) {
+        shown_ = false;
+        return;
+    }
+    float w = static_cast<float>(Screen::width());
+    float h = static_cast<float>(Screen::height());
+    glm::vec3 p = camera->WorldToScreenPoint(gameObject().position());
+    bool behind = p.z <= 0.f;
+    offScreen_ = behind || p.x < 0.f || p.x > w || p.y < 0.f || p.y > h;
+    if (!offScreen_) {
+        shown_ = false;
+        position_ = {p.x, p.y};
+        return;
+    }
+    glm::vec2 centre{w * 0.5f, h * 0.5f};
+    glm::vec2 d = glm::vec2(p.x, p.y) - centre;
+    if (behind) {
+        // The projection of a point behind the camera is mirrored through the centre.
+        d = -d;
+    }
+    if (std::fabs(d.x) < 1e-3f && std::fabs(d.y) < 1e-3f) {
+        d = {0.f, -1.f};
+    }
+    float hx = std::max(1.f, centre.x - edgeMargin);
+    float hy = std::max(1.f, centre.y - edgeMargin);
+    float sx = std::fabs(d.x) > 1e-6f ? hx / std::fabs(d.x) : 1e30f;
+    float sy = std::fabs(d.y) > 1e-6f ? hy / std::fabs(d.y) : 1e30f;
+    position_ = centre + d * std::min(sx, sy);
+    angle_ = std::atan2(d.y, d.x) * 180.f / glm::pi<float>();
+    shown_ = true;
+}
+
+void OffScreenIndicator::OnEnable() {
+    if (auto* rs = gameObject().scene().engine().subsystem<RenderSystem>()) {
+        rs->add(*this);
+    }
+}
+
+void OffScreenIndicator::OnDisable() {
+    shown_ = false;
+    if (auto* rs = gameObject().scene().engine().subsystem<RenderSystem>()) {
+        rs->remove(*this);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/render/RenderSystem.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/GlRenderer.hpp"
+#include "platform/render/OffScreenIndicator.hpp"
+#include "platform/render/ParticleSystem.hpp"
+#include "platform/render/Window.hpp"
+
+namespace platform {
+
+RenderSystem::RenderSystem(Window* window) : window_(window) {
+    if (window_) {
+        window_->setSceneDrawer([this](int width, int height) { drawScene(width, height); });
+    }
+}
+
+RenderSystem::~RenderSystem() {
+    if (window_ && window_->isOpen()) {
+        window_->setSceneDrawer(nullptr);
+        window_->makeCurrent();
+    }
+    gl_.reset();
+}
+
+RenderSystem* RenderSystem::current() {
+    return Engine::exists() ? Engine::current().subsystem<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::beginFrame(float /*unscaledDeltaTime*/) {
+    if (window_ && window_->isOpen()) {
+        window_->pollEvents();
+    }
+}
+
+void RenderSystem::update(float deltaTime) {
+    // By index: a system may be switched off (and leave the list) by a neighbour's effect.
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        particles_[i]->simulate(deltaTime);
+    }
+}
+
+void RenderSystem::lateUpdate(float /*deltaTime*/) {
+    for (OffScreenIndicator* indicator : indicators_) {
+        indicator->Refresh();
+    }
+}
+
+void RenderSystem::drawScene(int width, int height) {
+    if (!gl_) {
+        gl_ = std::make_unique<GlRenderer>();
+        if (!gl_->ok()) {
+            Log::write(gl_->error());
+        }
+    }
+    objectsDrawn_ = gl_->draw(*this, width, height);
+    ++framesDrawn_;
+}
+
+void RenderSystem::render() {
+    if (window_ && window_->isOpen() && !window_->hidden()) {
+        window_->drawFrame();
+    }
+}
+
+bool RenderSystem::screenshot(const std::string& path, std::string* error) {
+    if (!window_ || !window_->isOpen()) {
+        if (error) {
+            *error = "screenshot: there is no window to render with";
+        }
+        return false;
+    }
+    return window_->screenshot(path, error);
+}
+
+unsigned int RenderSystem::spriteTexture(const Sprite& sprite) {
+    if (!window_ || !window_->isOpen()) {
+        return 0;
+    }
+    if (!gl_) {
+        window_->makeCurrent();
+        gl_ = std::make_unique<GlRenderer>();
+    }
+    return gl_->spriteTexture(sprite);
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "RenderFixture.hpp"
+
+#include "platform/render/OffScreenIndicator.hpp"
+#include "platform/render/ParticleSystem.hpp"
+#include "platform/render/RenderDemo.hpp"
+#include "platform/render/Sprite.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+
+using platform::OffScreenIndicator;
+
+using HeadlessTest = RenderFixture;
+
+TEST_F(HeadlessTest, DemoRunsWithoutAWindowAndDrawsNothing) {
+    platform::buildRenderDemo(scene());
+    ASSERT_NE(platform::Camera::main(), nullptr);
+    EXPECT_GT(render->renderers().size(), 20u);
+    EXPECT_EQ(render->sprites().size(), 2u);
+    EXPECT_EQ(render->lights().size(), 1u);
+    run(2.f);
+    EXPECT_EQ(render->framesDrawn(), 0u);
+    EXPECT_EQ(render->objectsDrawn(), 0);
+    bool anyParticles = false;
+    for (const auto* p : render->particleSystems()) {
+        anyParticles = anyParticles || p->particleCount() > 0;
+    }
+    EXPECT_TRUE(anyParticles);
+    std::string error;
+    EXPECT_FALSE(render->screenshot("/nonexistent/never.png", &error));
+    EXPECT_FALSE(error.empty());
+    platform::Sprite shape("Dot", platform::Sprite::Shape::Circle);
+    EXPECT_EQ(render->spriteTexture(shape), 0u);
+}
+
+TEST(HeadlessBare, EngineWithoutRenderSystemStillSimulates) {
+    platform::Engine bare(1);
+    auto& p = bare.activeScene().CreateObject("Fx").AddComponent<platform::ParticleSystem>();
+    p.duration = 0.5f;
+    p.startLifetime = 0.2f;
+    EXPECT_TRUE(p.isPlaying());
+    bare.run(2.f); // its first burst flew with the default lifetime
+    EXPECT_FALSE(p.isPlaying());
+    auto& cam = bare.activeScene().CreateObject("Cam").AddComponent<platform::Camera>();
+    EXPECT_EQ(platform::Camera::main(), nullptr);
+    cam.gameObject().setTag("MainCamera");
+    EXPECT_EQ(platform::Camera::main(), &cam);
+}
+
+TEST_F(HeadlessTest, OffScreenIndicatorClampsToTheEdge) {
+    mainCamera();
+    platform::GameObject& target = scene().CreateObject("Finish");
+    auto& marker = target.AddComponent<OffScreenIndicator>();
+    marker.edgeMargin = 40.f;
+
+    struct Case {
+        glm::vec3 position;
+        bool shown;
+        glm::vec2 where; // expected position, or negative to skip a coordinate
+        float angle;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, false, {-1, -1}, 0.f},
+        {{100, 0, 10}, true, {680, 640}, 0.f},   // far right: the right edge, pointing right
+        {{0, 100, 10}, true, {360, 1240}, 90.f}, // far up: the top edge
+        {{-100, 0, 10}, true, {40, 640}, 180.f}, // far left
+        {{5, 0, -10}, true, {680, 640}, 0.f},    // behind and to the right still points right
+        {{0, 0, -10}, true, {360, 40}, -90.f},   // straight behind: the bottom edge
+    };
+    for (const Case& c : cases) {
+        target.setPosition(c.position);
+        engine.step(1.f / 60.f);
+        EXPECT_EQ(marker.isShown(), c.shown) << c.position.x << "," << c.position.z;
+        if (!c.shown) {
+            continue;
+        }
+        EXPECT_NEAR(marker.screenPosition().x, c.where.x, 0.5f) << c.position.x;
+        EXPECT_NEAR(marker.screenPosition().y, c.where.y, 0.5f) << c.position.y;
+        EXPECT_NEAR(marker.angle(), c.angle, 0.5f);
+    }
+    ASSERT_EQ(render->indicators().size(), 1u);
+    marker.setEnabled(false);
+    EXPECT_FALSE(marker.isShown());
+    EXPECT_TRUE(render->indicators().empty());
+}

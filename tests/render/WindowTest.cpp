@@ -1,0 +1,241 @@
+#include "PngReader.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/RenderDemo.hpp"
+#include "platform/render/RenderSystem.hpp"
+#include "platform/render/Screen.hpp"
+#include "platform/render/Window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Without a display, the tests bring up a virtual one of their own (when Xvfb is installed)
+// and take it down again; with none to be had they are skipped.
+class VirtualDisplay {
+public:
+    bool start() {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display) {
+            return true;
+        }
+        if (access("/usr/bin/Xvfb", X_OK) != 0) {
+            return false;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            freopen("/dev/null", "w", stderr);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (pid_ < 0 || number.empty()) {
+            stop();
+            return false;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            unsetenv("DISPLAY");
+        }
+        pid_ = -1;
+    }
+
+    ~VirtualDisplay() { stop(); }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class WindowRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.start()) {
+            GTEST_SKIP() << "no display and no Xvfb";
+        }
+        platform::WindowOptions options;
+        options.hidden = true;
+        std::string error;
+        ASSERT_TRUE(window.create(options, &error)) << error;
+        render = &engine.addSubsystem(std::make_unique<platform::RenderSystem>(&window));
+    }
+
+    void TearDown() override { platform::Screen::reset(); }
+
+    platform::GameObject& box(const char* name, glm::vec3 at, platform::Material& m) {
+        platform::GameObject& o = engine.activeScene().CreateObject(name);
+        o.setPosition(at);
+        o.setLocalScale({2, 2, 2});
+        auto& r = o.AddComponent<platform::MeshRenderer>();
+        r.materials = {&m};
+        return o;
+    }
+
+    VirtualDisplay display;
+    platform::Window window;
+    platform::Engine engine{5};
+    platform::RenderSystem* render = nullptr;
+};
+
+struct Centroid {
+    double x = 0, y = 0;
+    int count = 0;
+};
+
+// Where the pixels are whose colour is mostly the given channel.
+Centroid centroidOf(const std::vector<unsigned char>& rgba, int w, int h, int channel) {
+    Centroid c;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            int others = (p[(channel + 1) % 3] + p[(channel + 2) % 3]) / 2;
+            if (p[channel] > 120 && p[channel] > others + 80) {
+                c.x += x;
+                c.y += y;
+                ++c.count;
+            }
+        }
+    }
+    if (c.count) {
+        c.x /= c.count;
+        c.y /= c.count;
+    }
+    return c;
+}
+
+} // namespace
+
+TEST_F(WindowRender, PictureIsNotMirrored) {
+    EXPECT_EQ(platform::Screen::width(), 720);
+    EXPECT_EQ(platform::Screen::height(), 1280);
+    platform::GameObject& cam = engine.activeScene().CreateObject("Main Camera");
+    cam.setTag("MainCamera");
+    auto& camera = cam.AddComponent<platform::Camera>();
+    camera.backgroundColor = {0.2f, 0.2f, 0.2f, 1.f};
+    platform::Material red("Red", {1, 0, 0}), green("Green", {0, 1, 0}), blue("Blue", {0, 0, 1});
+    box("Right", {3, 0, 12}, red);
+    box("Left", {-3, 0, 12}, blue);
+    box("Up", {0, 4, 12}, green);
+    engine.step(1.f / 60.f);
+
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(window.capture(rgba, w, h, &error)) << error;
+    ASSERT_EQ(w, 720);
+    ASSERT_EQ(h, 1280);
+    Centroid r = centroidOf(rgba, w, h, 0), g = centroidOf(rgba, w, h, 1),
+             b = centroidOf(rgba, w, h, 2);
+    ASSERT_GT(r.count, 500);
+    ASSERT_GT(g.count, 500);
+    ASSERT_GT(b.count, 500);
+    // The picture's rows run top first: +x is right, +y is up.
+    EXPECT_GT(r.x, w / 2.0 + 50);
+    EXPECT_LT(b.x, w / 2.0 - 50);
+    EXPECT_LT(g.y, h / 2.0 - 50);
+    // The same place the camera computes.
+    glm::vec3 s = camera.WorldToScreenPoint({3, 0, 12});
+    EXPECT_NEAR(r.x, s.x, 12.0);
+    EXPECT_NEAR(r.y, h - s.y, 12.0);
+}
+
+TEST_F(WindowRender, DemoScreenshotIsColourful) {
+    platform::buildRenderDemo(engine.activeScene());
+    int overlayCalls = 0;
+    window.addOverlay([&] { ++overlayCalls; });
+    engine.run(1.f);
+    EXPECT_EQ(render->framesDrawn(), 0u) << "a hidden window draws only screenshots";
+
+    auto dir = std::filesystem::temp_directory_path() / ("coil-shot-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "demo.png").string();
+    std::string error;
+    ASSERT_TRUE(render->screenshot(path, &error)) << error;
+    EXPECT_EQ(overlayCalls, 1) << "the HUD is part of the picture";
+    EXPECT_GT(render->objectsDrawn(), 20);
+
+    PngImage img = PngImage::read(path);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(img.ok()) << img.error;
+    ASSERT_EQ(img.width, 720);
+    ASSERT_EQ(img.height, 1280);
+    std::set<int> colours;
+    int differing = 0;
+    const unsigned char* corner = img.pixel(0, 0);
+    for (int y = 0; y < img.height; y += 2) {
+        for (int x = 0; x < img.width; x += 2) {
+            const unsigned char* p = img.pixel(x, y);
+            colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+            differing += std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) +
+                             std::abs(p[2] - corner[2]) >
+                         60;
+        }
+    }
+    EXPECT_GT(colours.size(), 40u);
+    EXPECT_GT(differing, img.width * img.height / 4 / 3) << "mostly sky or blank";
+    // Bright hues of the palette show up: strong reds, greens, blues and yellows.
+    EXPECT_GT(centroidOf(img.rgba, img.width, img.height, 0).count, 200);
+    EXPECT_GT(centroidOf(img.rgba, img.width, img.height, 1).count, 200);
+    EXPECT_GT(centroidOf(img.rgba, img.width, img.height, 2).count, 200);
+}
+
+TEST_F(WindowRender, OneWindowPerProcess) {
+    platform::Window second;
+    std::string error;
+    EXPECT_FALSE(second.create({}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(platform::Window::current(), &window);
+    window.requestClose();
+    EXPECT_TRUE(window.shouldClose());
+}
+
+TEST(WindowWithoutDisplay, CreateFailsCleanly) {
+    const char* saved = std::getenv("DISPLAY");
+    std::string keep = saved ? saved : "";
+    unsetenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((wayland && *wayland) || (driver && *driver)) {
+        GTEST_SKIP() << "another display is configured";
+    }
+    platform::Window window;
+    std::string error;
+    EXPECT_FALSE(window.create({}, &error));
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_EQ(platform::Window::current(), nullptr);
+    if (!keep.empty()) {
+        setenv("DISPLAY", keep.c_str(), 1);
+    }
+}
