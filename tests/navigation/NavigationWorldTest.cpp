@@ -58,3 +58,24 @@ TEST_F(NavigationFixture, RebakePlacesAgentsAgainAndKeepsTheirDestinations) {
 }
 
 } // namespace
+
+namespace {
+
+// Tiles are baked on several threads; each must depend on the level alone.
+TEST(NavMeshBaker, SameTilesWhateverTheNumberOfThreads) {
+    navtest::LevelGeometry g;
+    g.ground(-30.f, -30.f, 30.f, 30.f).box({-20.f, 0.f, -3.f}, {20.f, 2.f, 3.f});
+    platform::NavMeshBaker::Settings one;
+    one.threads = 1;
+    platform::NavMeshBaker::Settings many;
+    many.threads = 4;
+    const auto a = platform::NavMeshBaker::bake(g.vertices, g.indices, one);
+    const auto b = platform::NavMeshBaker::bake(g.vertices, g.indices, many);
+    ASSERT_EQ(a.tiles.size(), 9u);
+    ASSERT_EQ(b.tiles.size(), a.tiles.size());
+    for (std::size_t i = 0; i < a.tiles.size(); ++i) {
+        EXPECT_EQ(a.tiles[i].data, b.tiles[i].data) << "tile " << i;
+    }
+}
+
+} // namespace
