@@ -2,6 +2,7 @@
 
 // Internal to platform/physics.
 
+#include "platform/physics/ShapeHolder.hpp"
 #include "platform/physics/WorldObject.hpp"
 
 #include <btBulletCollisionCommon.h>
@@ -17,14 +18,6 @@ class GameObject;
 } // namespace platform
 
 namespace platform::physics_detail {
-
-// A Bullet shape and the data it points into (triangle meshes keep their vertices here).
-struct ShapeHolder {
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btTriangleIndexVertexArray> mesh;
-    std::vector<glm::vec3> vertices;
-    std::vector<int> indices;
-};
 
 // A collider that is switched on, as the world sees it. Its shape sits on the collider's
 // frame: the object's world rotation at the (scaled) centre.

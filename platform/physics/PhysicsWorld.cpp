@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SceneQuery.hpp"
@@ -15,6 +17,29 @@ PhysicsWorld* currentWorld = nullptr;
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>()) {
     currentWorld = this;
+    // Made after the scene (a tool, a late start): take in what is already switched on.
+    if (!Engine::exists()) {
+        return;
+    }
+    std::vector<Component*> late;
+    Engine::current().forEachObject([&](GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (c->isActiveAndEnabled() &&
+                (dynamic_cast<Rigidbody*>(c.get()) || dynamic_cast<Collider*>(c.get()))) {
+                late.push_back(c.get());
+            }
+        }
+    });
+    for (Component* c : late) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+            rb->OnEnable();
+        }
+    }
+    for (Component* c : late) {
+        if (auto* collider = dynamic_cast<Collider*>(c)) {
+            collider->OnEnable();
+        }
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() {

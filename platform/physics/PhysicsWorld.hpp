@@ -25,7 +25,8 @@ class WorldImpl;
 // takes the transforms game code wrote, advances the simulation by exactly one step, writes
 // the bodies' poses back into their objects and then raises the trigger and collision entries
 // that began in that step, in a fixed order. Casts see transforms written earlier in the same
-// frame. Game code normally goes through the static Physics calls instead.
+// frame. Game code normally goes through the static Physics calls instead. A world made after
+// the scene takes in the bodies and colliders already switched on.
 class PhysicsWorld : public Subsystem {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();

@@ -60,6 +60,29 @@ TEST_F(BodyTest, BallisticLaunchPassesItsAimPointAfterHalfASecond) {
     std::cout << "[ ballistic ] drop below the exact arc after 0.5 s: " << drop << " units\n";
 }
 
+TEST_F(BodyTest, GravityAndDragActAsSet) {
+    Physics::setGravity({0, -20, 0});
+    EXPECT_EQ(Physics::gravity(), glm::vec3(0, -20, 0));
+    auto make = [&](float x, bool gravity, float drag) -> Rigidbody& {
+        GameObject& o = object("Body", {x, 10, 0});
+        sphere(o, 0.5f);
+        Rigidbody& rb = body(o, false, gravity);
+        rb.setDrag(drag);
+        rb.setVelocity({4, 0, 0});
+        return rb;
+    };
+    Rigidbody& falling = make(0, true, 0.f);
+    Rigidbody& floating = make(5, false, 0.f);
+    Rigidbody& draggy = make(10, false, 2.f);
+    steps(1);
+    EXPECT_NEAR(falling.velocity().y, -20.f * 0.02f, 1e-4f);
+    EXPECT_EQ(floating.velocity(), glm::vec3(4, 0, 0));
+    EXPECT_NEAR(draggy.velocity().x, 4.f / (1.f + 2.f * 0.02f), 1e-3f);
+    Physics::setGravity({0, 0, 0}); // a sleeping world wakes to new gravity too
+    steps(1);
+    EXPECT_NEAR(falling.velocity().y, -20.f * 0.02f, 1e-4f);
+}
+
 TEST_F(BodyTest, FreezeConstraintsHoldAgainstForces) {
     struct Case {
         int constraints;
@@ -209,6 +232,20 @@ TEST(BodyDeterminism, SameSceneGivesTheSamePositionsStepForStep) {
     for (std::size_t i = 0; i < first.size(); ++i) {
         ASSERT_EQ(first[i], second[i]) << "sample " << i;
     }
+}
+
+TEST(BodyWithoutWorld, AWorldAddedLaterTakesInWhatIsThere) {
+    Engine engine;
+    GameObject& o = engine.activeScene().CreateObject("Early");
+    o.setPosition({0, 2, 0});
+    o.AddComponent<SphereCollider>();
+    o.AddComponent<Rigidbody>();
+    engine.addSubsystem(std::make_unique<PhysicsWorld>());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.f, ~0, hit));
+    EXPECT_EQ(hit.rigidbody, o.GetComponent<Rigidbody>());
+    engine.step(0.1f);
+    EXPECT_LT(o.position().y, 2.f);
 }
 
 TEST(BodyWithoutWorld, EverythingIsAQuietNoOp) {

@@ -111,7 +111,7 @@ TEST_F(ContactTest, WhoGetsEntries) {
     const Case cases[] = {
         {0, 0, false, false}, {0, 0, true, false}, {1, 0, false, false}, {1, 1, false, false},
         {2, 0, false, true},  {2, 1, false, true}, {2, 2, false, true},  {0, 1, true, true},
-        {1, 1, true, true},   {0, 2, true, true},
+        {1, 1, true, true},   {0, 2, true, true},  {2, 0, true, true},   {1, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.aTrigger);
