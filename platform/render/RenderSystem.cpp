@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/DriverAllocations.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/OffScreenIndicator.hpp"
 #include "platform/render/ParticleSystem.hpp"
@@ -77,6 +78,7 @@ unsigned int RenderSystem::spriteTexture(const Sprite& sprite) {
     if (!window_ || !window_->isOpen()) {
         return 0;
     }
+    DriverAllocations driver;
     if (!gl_) {
         window_->makeCurrent();
         gl_ = std::make_unique<GlRenderer>();

@@ -1,5 +1,6 @@
 #include "platform/render/Window.hpp"
 
+#include "platform/render/DriverAllocations.hpp"
 #include "platform/render/PngWriter.hpp"
 #include "platform/render/Screen.hpp"
 
@@ -46,6 +47,7 @@ Window* Window::current() {
 }
 
 bool Window::create(const WindowOptions& options, std::string* error) {
+    DriverAllocations driver;
     if (current_) {
         return setError(error, "window: a window is already open");
     }
@@ -252,6 +254,7 @@ void Window::drawFrame() {
     if (!window_ || options_.hidden) {
         return;
     }
+    DriverAllocations driver;
     makeCurrent();
     int w = drawableWidth(), h = drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -271,6 +274,7 @@ bool Window::capture(std::vector<unsigned char>& rgba, int& width, int& height,
     if (!window_) {
         return setError(error, "screenshot: no window is open");
     }
+    DriverAllocations driver;
     makeCurrent();
     width = drawableWidth();
     height = drawableHeight();
