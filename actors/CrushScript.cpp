@@ -1,13 +1,58 @@
 #include "actors/CrushScript.hpp"
 
+#include "actors/SideRay.hpp"
+#include "level/GameManager.hpp"
+#include "screens/AudioManager.hpp"
+
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Time.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/navigation/NavMeshAgent.hpp"
 #include "platform/render/Material.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/tween/Tween.hpp"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 
 COIL_REGISTER_COMPONENT(CrushScript)
+
+namespace {
+
+// Animator parameters, by the names the member controllers use.
+constexpr const char* kHit = "hit";
+constexpr const char* kRun = "Run";
+constexpr const char* kThrow = "throw";
+constexpr const char* kAttack = "attack";
+constexpr const char* kStartAttack = "startAttack";
+
+constexpr float kBossLevelRunRadius = 100.f;
+constexpr float kCounterSpread = 3.f;
+constexpr float kGiantHitTime = 1.1f;
+constexpr float kSpearBandNear = 2.f;
+constexpr float kSpearBandFar = 5.f;
+constexpr float kSpearWindUp = 2.f;
+constexpr float kMeleeReach = 1.f;
+constexpr float kHeadPunchTime = 0.2f;
+constexpr float kSadFaceTime = 1.f;
+
+void removeFirst(std::vector<platform::Ref<platform::GameObject>>& list,
+                 const platform::GameObject& member) {
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&member](const auto& entry) { return entry.get() == &member; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+} // namespace
 
 void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
     t.field("isThrowSpear", &CrushScript::isThrowSpear)
@@ -54,15 +99,311 @@ void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
         .method("FinishMethod", &CrushScript::FinishMethod);
 }
 
-void CrushScript::SpawnSmilie() {}
-void CrushScript::TunrOffSmilie() {}
-void CrushScript::ThrowBehaviour() {}
-void CrushScript::GiantAnimationEvent() {}
-void CrushScript::FinishMethod() {}
-void CrushScript::Start() {}
-void CrushScript::Update() {}
-void CrushScript::MovementStep() {}
-void CrushScript::SideRayScan() {}
-void CrushScript::TrapDecision() {}
-void CrushScript::SpearCountdown(float) {}
-void CrushScript::MeleeCountdown(float) {}
+void CrushScript::Start() {
+    GameManager* gm = GameManager::Instance.get();
+    if (gm && gm->isBossLevel) {
+        enemyDistToRun = kBossLevelRunRadius;
+    }
+    counter = platform::Random::Range(counter, counter + kCounterSpread);
+    _refCounter = counter;
+    _snakeTarget = platform::FindWithTag("Head");
+    _agent = GetComponent<platform::NavMeshAgent>();
+    _anim = GetComponent<platform::Animator>();
+    if (isGiant && attackClip) {
+        platform::AnimationEvent hitEvent;
+        hitEvent.time = kGiantHitTime;
+        hitEvent.functionName = "GiantAnimationEvent";
+        hitEvent.floatParameter = 0.f;
+        attackClip->AddEvent(std::move(hitEvent));
+    }
+    if (platform::GameObject* head = headPos.get()) {
+        if (platform::GameObject* skin = head->child(0)) {
+            if (auto* renderer = skin->GetComponent<platform::Renderer>()) {
+                renderer->setMaterial(headMat);
+            }
+        }
+    }
+}
+
+void CrushScript::Update() {
+    const platform::GameObject* head = _snakeTarget.get();
+    // Without a head there is nothing to flee from, aim at or throw at.
+    const float d = head ? glm::distance(gameObject().position(), head->position()) : 0.f;
+    if (head && !isBoss) {
+        if (isThrowSpear) {
+            SpearCountdown(d);
+        }
+        if (isGiant) {
+            MeleeCountdown(d);
+        }
+    }
+    if (head) {
+        MovementStep(d);
+    }
+    // On vacuum levels the mouth draws members in; the body never traps them.
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->isVaccumTypeEnabled) {
+        SideRayScan();
+        TrapDecision();
+    }
+}
+
+void CrushScript::MovementStep(float d) {
+    if (isBoss || _isRun) {
+        return;
+    }
+    platform::GameObject& self = gameObject();
+    const glm::vec3 own = self.position();
+    const glm::vec3 headAt = _snakeTarget->position();
+    const glm::vec3 offset = isGiant ? headAt - own : own - headAt;
+    platform::NavMeshAgent* agent = _agent.get();
+    platform::Animator* anim = _anim.get();
+    const float e = enemyDistToRun;
+    if (d < e * 0.5f) {
+        if (agent) {
+            agent->SetDestination(own + offset);
+            agent->speed = 1.5f;
+        }
+        if (anim) {
+            anim->speed = 2.f;
+            anim->SetBool(kRun, true);
+        }
+    } else if (d > e) {
+        if (isAddedtoList) {
+            if (GameManager* gm = GameManager::Instance.get()) {
+                removeFirst(gm->enemies, self);
+            }
+            isAddedtoList = false;
+        }
+        if (anim) {
+            anim->speed = 1.f;
+            anim->SetBool(kRun, false);
+        }
+        if (agent) {
+            agent->SetDestination(own);
+        }
+    } else {
+        if (!isAddedtoList) {
+            if (GameManager* gm = GameManager::Instance.get()) {
+                gm->enemies.emplace_back(&self);
+            }
+            isAddedtoList = true;
+        }
+        if (anim) {
+            anim->speed = 1.f;
+        }
+        if (agent) {
+            agent->speed = 0.85f;
+            agent->SetDestination(own + offset);
+        }
+        if (anim) {
+            anim->SetBool(kRun, true);
+        }
+    }
+}
+
+void CrushScript::SideRayScan() {
+    const platform::GameObject& self = gameObject();
+    const glm::vec3 own = self.position();
+    const platform::GameObject* origin = rayOrigin.get();
+    const glm::vec3 from = origin ? origin->position() : own;
+    const glm::vec3 forward = self.forward();
+    const glm::vec3 right = self.right();
+    _rayFront = {from, forward};
+    _rayBack = {from, -forward};
+    _rayRight = {from, right};
+    _rayLeft = {from, -right};
+    const float close = minDistToEnableBoolCheck;
+    SideRay::Scan(_rayFront, rayDist, snakebodyLayer, own, close, _hit,
+                  {_rayHitDistFront, _hitFront, _runDisableFront});
+    SideRay::Scan(_rayBack, rayDist, snakebodyLayer, own, close, _hit,
+                  {_rayHitDistBack, _hitBack, _runDisableBack});
+    SideRay::Scan(_rayRight, rayDist, snakebodyLayer, own, close, _hit,
+                  {_rayHitDistRight, _hitRight, _runDisableRight});
+    SideRay::Scan(_rayLeft, rayDist, snakebodyLayer, own, close, _hit,
+                  {_rayHitDistLeft, _hitLeft, _runDisableLeft});
+}
+
+void CrushScript::TrapDecision() {
+    if (_hitFront && _hitBack && _hitRight && _hitLeft) {
+        if (isBoss) {
+            platform::Log::write("Shittttttt");
+            // The boss fight's marker and minion release hook in here once boss levels exist.
+            FinishMethod();
+            return;
+        }
+        StartDying();
+    }
+    if (isBoss) {
+        return;
+    }
+    const bool pinned = (_hitFront && _hitBack) || (_hitRight && _hitLeft) ||
+                        (_runDisableFront && _runDisableBack) ||
+                        (_runDisableRight && _runDisableLeft);
+    platform::NavMeshAgent* agent = _agent.get();
+    platform::Animator* anim = _anim.get();
+    if (pinned) {
+        _isRun = true;
+        if (anim) {
+            anim->SetBool(kHit, true);
+        }
+        if (agent) {
+            agent->setEnabled(false);
+        }
+        if (anim) {
+            anim->SetBool(kRun, false);
+        }
+    } else {
+        if (anim) {
+            anim->SetBool(kHit, false);
+        }
+        _isRun = false;
+        if (agent) {
+            agent->setEnabled(true);
+        }
+    }
+}
+
+void CrushScript::StartDying() {
+    _isRun = true;
+    if (platform::NavMeshAgent* agent = _agent.get()) {
+        agent->setEnabled(false);
+    }
+    if (platform::Animator* anim = _anim.get()) {
+        anim->SetBool(kRun, false);
+    }
+    if (GameManager* gm = GameManager::Instance.get()) {
+        removeFirst(gm->enemies, gameObject());
+    }
+    platform::GameObject* head = headPos.get();
+    if (!head) {
+        FinishMethod();
+        return;
+    }
+    // Every frame the member stays trapped asks again; the finish step itself runs only once.
+    const platform::Ref<CrushScript> self(this);
+    platform::Tween::PunchScale(*head, glm::vec3(headScaleSize), kHeadPunchTime, 10, 1.f)
+        .SetEase(platform::Ease::Linear)
+        .OnComplete([self] {
+            if (CrushScript* member = self.get()) {
+                member->FinishMethod();
+            }
+        });
+}
+
+void CrushScript::FinishMethod() {
+    if (isHit) {
+        return;
+    }
+    GameManager* gm = GameManager::Instance.get();
+    if (gm && !gm->isBossLevel) {
+        gm->TargetCount(gm->TargetCount() - 1);
+    }
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->TargetDeath();
+    }
+    if (gm) {
+        ++gm->comboCalculator;
+        gm->SizeIncrease();
+        gm->CurrentLevelGold(gm->CurrentLevelGold() +
+                             (isGiant ? gm->scoreIncrementByGiants : gm->scoreIncrementByPeople));
+    }
+    const glm::vec3 at = gameObject().position();
+    if (deathPrefab) {
+        platform::Instantiate(deathPrefab, at + glm::vec3(0.f, 0.2f, 0.f));
+    }
+    if (deathSpawnerObj) {
+        platform::Instantiate(deathSpawnerObj, at + glm::vec3(0.f, 0.3f, 0.f));
+    }
+    if (gm && gm->isSizeDecreaseByHit) {
+        gm->SizeIncreaseByTargets();
+    }
+    if (gm && gm->isBossLevel && !isBoss) {
+        gm->SizeIncreaseByTargets();
+    }
+    platform::Destroy(gameObject());
+    isHit = true;
+}
+
+void CrushScript::SpearCountdown(float d) {
+    if (d < kSpearBandNear || d > kSpearBandFar) {
+        return;
+    }
+    counter -= platform::Time::deltaTime();
+    if (counter <= 0.f) {
+        if (platform::Animator* anim = _anim.get()) {
+            anim->SetTrigger(kStartAttack);
+        }
+        Invoke("ThrowBehaviour", kSpearWindUp);
+        counter = _refCounter;
+    }
+}
+
+void CrushScript::ThrowBehaviour() {
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->Throw();
+    }
+    FaceSnakeHead();
+    if (platform::Animator* anim = _anim.get()) {
+        anim->SetTrigger(kThrow);
+    }
+    if (spearPrefab) {
+        platform::Instantiate(spearPrefab, gameObject().position() + glm::vec3(0.f, 1.f, 0.f));
+    }
+}
+
+void CrushScript::MeleeCountdown(float d) {
+    if (d > kMeleeReach) {
+        return;
+    }
+    counter -= platform::Time::deltaTime();
+    if (counter <= 0.f) {
+        FaceSnakeHead();
+        if (platform::Animator* anim = _anim.get()) {
+            anim->SetTrigger(kAttack);
+        }
+        counter = _refCounter;
+    }
+}
+
+void CrushScript::FaceSnakeHead() {
+    const platform::GameObject* head = _snakeTarget.get();
+    if (!head) {
+        return;
+    }
+    // Turn about the vertical only: a member leaning at a head above or below it would tilt
+    // its side rays off the body.
+    platform::GameObject& self = gameObject();
+    const glm::vec3 own = self.position();
+    const glm::vec3 target(head->position().x, own.y, head->position().z);
+    if (glm::distance(target, own) > 1e-5f) {
+        self.LookAt(target);
+    }
+}
+
+void CrushScript::GiantAnimationEvent() {
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->HitSound();
+    }
+}
+
+void CrushScript::SpawnSmilie() {
+    platform::SpriteRenderer* face = smilies.get();
+    if (isBoss || !face) {
+        return;
+    }
+    face->setEnabled(false);
+    const GameManager* gm = GameManager::Instance.get();
+    if (gm && !gm->SadFaces.empty()) {
+        const int pick = platform::Random::Range(0, static_cast<int>(gm->SadFaces.size()));
+        face->sprite = gm->SadFaces[static_cast<std::size_t>(pick)];
+    }
+    face->setEnabled(true);
+    Invoke("TunrOffSmilie", kSadFaceTime);
+}
+
+void CrushScript::TunrOffSmilie() {
+    if (platform::SpriteRenderer* face = smilies.get()) {
+        face->setEnabled(false);
+    }
+}

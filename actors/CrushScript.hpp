@@ -4,6 +4,8 @@
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
+#include "platform/physics/Ray.hpp"
+#include "platform/physics/RaycastHit.hpp"
 
 #include <glm/vec3.hpp>
 
@@ -21,18 +23,6 @@ class SpriteRenderer;
 class CrushScript : public platform::Component {
 public:
     static void Reflect(platform::TypeBuilder<CrushScript>& t);
-
-    // A side ray of the scan: where it starts and which way it goes.
-    struct SideRay {
-        glm::vec3 origin{0.f};
-        glm::vec3 direction{0.f, 0.f, 1.f};
-    };
-    struct SideHit {
-        bool hit = false;
-        glm::vec3 point{0.f};
-        float distance = 0.f;
-        platform::GameObject* gameObject = nullptr;
-    };
 
     bool isThrowSpear = false;
     platform::ObjectTemplate spearPrefab;
@@ -53,11 +43,12 @@ public:
     platform::ObjectTemplate deathPrefab;
     platform::ObjectTemplate deathSpawnerObj;
     bool _isRun = false;
-    SideHit _hit;
-    SideRay _rayFront;
-    SideRay _rayBack;
-    SideRay _rayRight;
-    SideRay _rayLeft;
+    // The last side ray that met the body; its object pointer is only good for that frame.
+    platform::RaycastHit _hit;
+    platform::Ray _rayFront;
+    platform::Ray _rayBack;
+    platform::Ray _rayRight;
+    platform::Ray _rayLeft;
     float _rayHitDistFront = 0.f;
     float _rayHitDistBack = 0.f;
     float _rayHitDistRight = 0.f;
@@ -87,9 +78,11 @@ public:
     void Update() override;
 
 private:
-    void MovementStep();
+    void MovementStep(float d);
     void SideRayScan();
     void TrapDecision();
     void SpearCountdown(float d);
     void MeleeCountdown(float d);
+    void FaceSnakeHead();
+    void StartDying();
 };
