@@ -15,6 +15,11 @@ public:
     platform::Ref<platform::GameObject> target;
     glm::vec3 cameraOffset{0.f};
 
+    // Spherical interpolation of two position vectors taken from the world origin: the
+    // direction turns by the fraction t of the angle between them and the length changes by
+    // the fraction t of its difference.
+    static glm::vec3 Slerp(const glm::vec3& from, const glm::vec3& to, float t);
+
     void Start() override;
     void LateUpdate() override;
 };

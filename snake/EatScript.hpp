@@ -38,6 +38,7 @@ public:
     int eatCount = 0;
     bool isLastCharacterEat = false;
     bool _isLastStarted = false;
+    // The mouth's animation controller (its bool "Eat"); found on first frame when not set.
     platform::Ref<platform::Animator> _anim;
 
     void ColEnabler();
@@ -47,4 +48,9 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerEnter(platform::GameObject& other) override;
+
+private:
+    // The recharge's progress, shown in the bar's fill image.
+    float _loaderFill = 0.f;
+    void setLoaderFill(float fill);
 };
