@@ -48,6 +48,11 @@ public:
     void Start() override;
 
 private:
+    // A press on slot j's mask, after AddButtonCount: opens the gift with what the slot holds
+    // at the moment of the press.
+    void OpenSlot(std::size_t j, bool diamonds);
+    void HideKeyIcon();
+
     // A gift opens once, even after extra keys unlock its mask again.
     std::vector<bool> _opened;
 };

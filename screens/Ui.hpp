@@ -109,6 +109,7 @@ public:
     void MainMenu();
     void NextLevel();
     void Paused();
+    // The vibration switch of the HUD.
     void VibrationSwitch();
     void VibrationImageSetup();
     void NormalClaimDiamonds();
@@ -138,4 +139,9 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+
+private:
+    void SetUpProgressStrip();
+    // Every flight of the HUD plays the same way: from `from`, flying only when its icon is set.
+    static void PlayFlight(platform::CoinFlight* flight, const glm::vec3& from, bool hasIcon);
 };
