@@ -1,6 +1,34 @@
 #include "platform/render/Material.hpp"
 
+#include "platform/content/AssetEntry.hpp"
+#include "platform/content/AssetLibrary.hpp"
+
 namespace platform {
+
+namespace {
+
+// {"kind": "material", "assets": {"SnakeBody": {"color": [0.3, 0.85, 0.4],
+//   "emission": [0, 0, 0], "glossiness": 0.4}}}
+std::unique_ptr<Asset> loadMaterial(const AssetEntry& entry) {
+    entry.allowKeys({"color", "emission", "glossiness"});
+    auto material = std::make_unique<Material>(entry.name(), entry.color("color", Color::white()));
+    if (entry.has("emission")) {
+        material->SetColor("_EmissionColor", entry.color("emission", Color::black()));
+    }
+    if (entry.has("glossiness")) {
+        float gloss = entry.number("glossiness", 0.3f);
+        if (!(gloss >= 0.f && gloss <= 1.f)) {
+            entry.fieldFault("glossiness", "a number from 0 to 1");
+            return nullptr;
+        }
+        material->SetFloat("_Glossiness", gloss);
+    }
+    return material;
+}
+
+} // namespace
+
+COIL_REGISTER_ASSET_KIND(Material::kKind, loadMaterial)
 
 Material::Material(std::string name, Color color) : Asset(std::move(name)) {
     colors_.emplace(kMainColor, color);

@@ -1,5 +1,8 @@
 #include "platform/render/Sprite.hpp"
 
+#include "platform/content/AssetEntry.hpp"
+#include "platform/content/AssetLibrary.hpp"
+
 #include <array>
 #include <utility>
 
@@ -17,7 +20,37 @@ constexpr std::array<std::pair<Sprite::Shape, const char*>, 9> kShapeNames{{
     {Sprite::Shape::Arrow, "arrow"},
     {Sprite::Shape::Ring, "ring"},
 }};
+// {"kind": "sprite", "assets": {"Star": {"shape": "star", "color": "#ffd400",
+//   "size": [64, 64]}, "Logo": {"image": "sprites/logo.bmp"}}}
+std::unique_ptr<Asset> loadSprite(const AssetEntry& entry) {
+    entry.allowKeys({"shape", "color", "image", "size"});
+    Sprite::Shape shape = Sprite::Shape::Rect;
+    std::string shapeText = entry.string("shape", "rect");
+    if (!Sprite::parseShape(shapeText, shape)) {
+        entry.fieldFault("shape", "one of rect, roundedRect, circle, triangle, diamond, star, "
+                                  "heart, arrow, ring");
+        return nullptr;
+    }
+    auto sprite =
+        std::make_unique<Sprite>(entry.name(), shape, entry.color("color", Color::white()));
+    sprite->size = entry.vec2("size", sprite->size);
+    if (!(sprite->size.x > 0.f && sprite->size.y > 0.f)) {
+        entry.fieldFault("size", "two positive numbers");
+        return nullptr;
+    }
+    if (entry.has("image")) {
+        std::filesystem::path file = entry.binaryFile("image");
+        if (file.empty()) {
+            return nullptr;
+        }
+        sprite->image = file.string();
+    }
+    return sprite;
+}
+
 } // namespace
+
+COIL_REGISTER_ASSET_KIND(Sprite::kKind, loadSprite)
 
 Sprite::Sprite(std::string name, Shape s, Color c) : Asset(std::move(name)), shape(s), color(c) {}
 
