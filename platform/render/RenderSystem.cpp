@@ -1,11 +1,16 @@
 #include "platform/render/RenderSystem.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/render/DriverAllocations.hpp"
 #include "platform/render/GlRenderer.hpp"
+#include "platform/render/Light.hpp"
 #include "platform/render/OffScreenIndicator.hpp"
 #include "platform/render/ParticleSystem.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/Window.hpp"
 
 namespace platform {
@@ -14,6 +19,30 @@ RenderSystem::RenderSystem(Window* window) : window_(window) {
     if (window_) {
         window_->setSceneDrawer([this](int width, int height) { drawScene(width, height); });
     }
+    // Made after the scene (a tool, a late start): take in what is already switched on.
+    if (!Engine::exists()) {
+        return;
+    }
+    Engine::current().forEachObject([this](GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (!c->isActiveAndEnabled()) {
+                continue;
+            }
+            if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+                add(*r);
+            } else if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) {
+                add(*s);
+            } else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) {
+                add(*p);
+            } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+                add(*cam);
+            } else if (auto* l = dynamic_cast<Light*>(c.get())) {
+                add(*l);
+            } else if (auto* i = dynamic_cast<OffScreenIndicator*>(c.get())) {
+                add(*i);
+            }
+        }
+    });
 }
 
 RenderSystem::~RenderSystem() {

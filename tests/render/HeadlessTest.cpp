@@ -81,3 +81,16 @@ TEST_F(HeadlessTest, OffScreenIndicatorClampsToTheEdge) {
     EXPECT_FALSE(marker.isShown());
     EXPECT_TRUE(render->indicators().empty());
 }
+
+TEST(HeadlessLate, RenderSystemMadeAfterTheSceneTakesItIn) {
+    platform::Engine engine(1);
+    platform::buildRenderDemo(engine.activeScene());
+    auto& render = engine.addSubsystem(std::make_unique<platform::RenderSystem>());
+    EXPECT_GT(render.renderers().size(), 20u);
+    EXPECT_EQ(render.cameras().size(), 1u);
+    EXPECT_EQ(render.indicators().size(), 1u);
+    EXPECT_FALSE(render.particleSystems().empty());
+    // Switched off later, they leave the lists as usual.
+    engine.activeScene().Find("Main Camera")->SetActive(false);
+    EXPECT_TRUE(render.cameras().empty());
+}
