@@ -19,7 +19,9 @@ public:
         __lsan_enable();
     }
 #else
-    DriverAllocations() = default;
+    // Not trivial, so a scope holding one reads as used.
+    DriverAllocations() {}
+    ~DriverAllocations() {}
 #endif
     DriverAllocations(const DriverAllocations&) = delete;
     DriverAllocations& operator=(const DriverAllocations&) = delete;
