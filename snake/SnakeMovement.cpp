@@ -1,0 +1,456 @@
+#include "snake/SnakeMovement.hpp"
+
+#include "level/GameManager.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/MathUtil.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/input/Application.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/input/Joystick.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/render/ParticleSystem.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/storage/SaveStore.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Text.hpp"
+#include "screens/AudioManager.hpp"
+#include "screens/Ui.hpp"
+#include "snake/FollowObject.hpp"
+#include "snake/ShrinkCheck.hpp"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <string>
+
+COIL_REGISTER_COMPONENT(SnakeMovement)
+
+void SnakeMovement::Reflect(platform::TypeBuilder<SnakeMovement>& t) {
+    t.field("joyStick", &SnakeMovement::joyStick)
+        .field("snakeBodyParts", &SnakeMovement::snakeBodyParts)
+        .field("groundLayer", &SnakeMovement::groundLayer)
+        .field("_groundCheckObj", &SnakeMovement::_groundCheckObj)
+        .field("isAbilitiesDisabled", &SnakeMovement::isAbilitiesDisabled)
+        .field("isGrounded", &SnakeMovement::isGrounded)
+        .field("h", &SnakeMovement::h)
+        .field("v", &SnakeMovement::v)
+        .field("_start", &SnakeMovement::_start)
+        .field("_rb", &SnakeMovement::_rb)
+        .field("_isStatusCheck", &SnakeMovement::_isStatusCheck)
+        .field("tailBlink", &SnakeMovement::tailBlink)
+        .field("_tutorialEnabled", &SnakeMovement::_tutorialEnabled)
+        .field("hitEffect", &SnakeMovement::hitEffect)
+        .field("isResisting", &SnakeMovement::isResisting)
+        .field("shrinkPos", &SnakeMovement::shrinkPos)
+        .field("rotationObj", &SnakeMovement::rotationObj)
+        .field("dirRefValue", &SnakeMovement::dirRefValue)
+        .field("_isDead", &SnakeMovement::_isDead)
+        .method("Move", &SnakeMovement::Move)
+        .method("BlinkTail", &SnakeMovement::BlinkTail)
+        .method("UpgradePanelOff", &SnakeMovement::UpgradePanelOff)
+        .method("Victory", &SnakeMovement::Victory)
+        .method("FinalPop", &SnakeMovement::FinalPop)
+        .method("StartSnake", &SnakeMovement::StartSnake);
+}
+
+namespace {
+
+constexpr float kGroundRayLength = 5.f;
+constexpr float kFallGrace = 0.5f;
+constexpr float kTailBlinkSeconds = 3.f;
+constexpr float kCircleDegreesPerSecond = 350.f;
+constexpr float kBlockPush = 250000.f;
+
+GameManager* gameManager() {
+    return GameManager::Instance.get();
+}
+
+// Turns the object about `axis` through `point`, position and orientation alike.
+void rotateAround(platform::GameObject& object, const glm::vec3& point, const glm::vec3& axis,
+                  float degrees) {
+    if (glm::dot(axis, axis) < 1e-12f) {
+        return;
+    }
+    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    object.setPositionAndRotation(point + turn * (object.position() - point),
+                                  glm::normalize(turn * object.rotation()));
+}
+
+void showParent(const platform::Ref<platform::Text>& label, bool show) {
+    if (platform::Text* text = label.get()) {
+        if (platform::GameObject* parent = text->gameObject().parent()) {
+            parent->SetActive(show);
+        }
+    }
+}
+
+void setLabel(const platform::Ref<platform::Text>& label, const std::string& value) {
+    if (platform::Text* text = label.get()) {
+        text->text = value;
+    }
+}
+
+// The skin's hit splash, moved to where the snake was hit.
+void playSplash(const glm::vec3& at) {
+    GameManager* gm = gameManager();
+    platform::ParticleSystem* splash = gm ? gm->hitEffect.get() : nullptr;
+    if (!splash) {
+        return;
+    }
+    splash->gameObject().setPosition(at);
+    splash->Play();
+}
+
+void spawnPickupEffect(const glm::vec3& at) {
+    if (GameManager* gm = gameManager()) {
+        platform::Instantiate(gm->foodEatPrefab, at);
+    }
+}
+
+template <class Fn> void audio(Fn&& cue) {
+    if (AudioManager* a = AudioManager::Instance.get()) {
+        cue(*a);
+    }
+}
+
+} // namespace
+
+void SnakeMovement::Awake() {
+    instance = this;
+}
+
+void SnakeMovement::Start() {
+    if (platform::Renderer* tail = tailBlink.get()) {
+        tail->setEnabled(false);
+    }
+    if (platform::GameObject* tagged = platform::FindWithTag("JoyStick")) {
+        platform::Joystick* stick = tagged->GetComponent<platform::Joystick>();
+        if (!stick) {
+            stick = tagged->GetComponentInChildren<platform::Joystick>(true);
+        }
+        if (stick) {
+            joyStick = stick;
+        }
+    }
+    if (platform::Joystick* stick = joyStick.get()) {
+        stick->gameObject().SetActive(false);
+    }
+    GameManager* gm = gameManager();
+    _groundCheckObj = gm && gm->snakeHead ? gm->snakeHead.get() : &gameObject();
+    platform::Rigidbody* body = GetComponent<platform::Rigidbody>();
+    if (!body && gm && gm->snakeHead) {
+        body = gm->snakeHead->GetComponent<platform::Rigidbody>();
+    }
+    _rb = body;
+}
+
+void SnakeMovement::Update() {
+    if (!isAbilitiesDisabled) {
+        bool begin = false;
+        if (platform::Input::touchCount() > 0) {
+            const platform::Touch touch = platform::Input::GetTouch(0);
+            begin = touch.phase == platform::TouchPhase::Began &&
+                    !platform::EventSystem::IsPointerOverGameObject(touch.fingerId);
+        }
+        // Phones have no mouse; on the desktop a click starts play like a tap.
+        if (!begin && platform::Application::platform() == platform::RuntimePlatform::LinuxPlayer &&
+            platform::Input::GetMouseButtonDown(0) &&
+            !platform::EventSystem::IsPointerOverGameObject()) {
+            begin = true;
+        }
+        if (begin) {
+            BeginPlay();
+        }
+    }
+
+    platform::GameObject* origin = _groundCheckObj ? _groundCheckObj.get() : &gameObject();
+    const glm::vec3 down = gameObject().TransformDirection({0.f, -1.f, 0.f});
+    isGrounded =
+        platform::Physics::Raycast(origin->position(), down, kGroundRayLength, groundLayer);
+    if (GameManager* gm = gameManager(); gm && gm->stopSnake) {
+        isGrounded = true;
+    }
+}
+
+void SnakeMovement::BeginPlay() {
+    if (Ui* ui = Ui::instance.get()) {
+        showParent(ui->totalDiamond, false);
+        showParent(ui->totalGold, false);
+        showParent(ui->goldText, true);
+        showParent(ui->diamondText, true);
+    }
+    audio([](AudioManager& a) { a.HitSound(); });
+    if (Ui* ui = Ui::instance.get()) {
+        if (platform::Animator* panel = ui->upgradePanelAnimator.get()) {
+            panel->SetBool("isClose", true);
+        }
+    }
+    Invoke("UpgradePanelOff", 2.f);
+    if (platform::Joystick* stick = joyStick.get()) {
+        stick->gameObject().SetActive(true);
+    }
+    GameManager* gm = gameManager();
+    if (gm) {
+        gm->SnakePhysicsOff();
+    }
+    platform::Rigidbody* head = nullptr;
+    if (gm && gm->snakeHead) {
+        head = gm->snakeHead->GetComponent<platform::Rigidbody>();
+    }
+    if (!head) {
+        head = _rb.get();
+    }
+    if (head) {
+        head->setConstraints(platform::RigidbodyConstraints::FreezePositionY |
+                             platform::RigidbodyConstraints::FreezeRotation);
+    }
+    isAbilitiesDisabled = true;
+}
+
+void SnakeMovement::FixedUpdate() {
+    if (!isAbilitiesDisabled) {
+        return;
+    }
+    // The tutorial gate comes with the tutorial; without one it is passed every step.
+    Move();
+}
+
+void SnakeMovement::Move() {
+    GameManager* gm = gameManager();
+    if (gm && (gm->iscontrollsDisabled || gm->isVictory)) {
+        return;
+    }
+    if (!isGrounded) {
+        if (!_isStatusCheck) {
+            _isStatusCheck = true;
+            StartCoroutine(FailCheck(kFallGrace));
+        }
+        return;
+    }
+
+    platform::Joystick* stick = joyStick.get();
+    h = stick ? stick->Horizontal() : 0.f;
+    v = stick ? stick->Vertical() : 0.f;
+    if (gm && gm->stopSnake) {
+        h = 0.f;
+        v = 0.f;
+    }
+
+    // A first push only left or backwards moves the head but leaves the body lying.
+    if (_start == 0 && (h > 0.f || v > 0.f)) {
+        for (const auto& part : snakeBodyParts) {
+            if (!part) {
+                continue;
+            }
+            if (FollowObject* follow = part->GetComponent<FollowObject>()) {
+                follow->setEnabled(true);
+            }
+        }
+        _start = 1;
+    }
+
+    const float dt = platform::Time::deltaTime();
+    if (gm && gm->isLadderAvailable && gm->isLadderRotation) {
+        if (platform::GameObject* pole = gm->ladderObject.get()) {
+            rotateAround(gameObject(), pole->position(), gameObject().up(),
+                         kCircleDegreesPerSecond * dt);
+        }
+        return;
+    }
+    // The pole and giant-figure finishes circle their own stands; they come with the end object.
+
+    if (h != 0.f || v != 0.f) {
+        dirRefValue = {h, 0.f, v};
+    }
+    if (glm::dot(dirRefValue, dirRefValue) >= 1e-10f) {
+        if (platform::GameObject* model = rotationObj.get()) {
+            model->setRotation(platform::lookRotation(dirRefValue, {0.f, 1.f, 0.f}));
+        }
+    }
+
+    glm::vec3 dir{h, 0.f, v};
+    const float len = glm::length(dir);
+    dir = len > 0.00001f ? dir / len : glm::vec3(0.f);
+    const float speed = gm ? gm->snakeHeadFollowSpeed : 0.f;
+    if (platform::Rigidbody* body = _rb.get()) {
+        const glm::vec3 current = body->velocity();
+        body->setVelocity({dir.x * speed, current.y, dir.z * speed});
+    }
+}
+
+platform::Routine SnakeMovement::FailCheck(float seconds) {
+    if (isGrounded) {
+        co_return;
+    }
+    co_await platform::wait_seconds(seconds);
+    // Landing again during the grace time does not save the level.
+    if (GameManager* gm = gameManager()) {
+        gm->isLevelFailed = true;
+    }
+}
+
+void SnakeMovement::BlinkTail() {
+    if (platform::Renderer* tail = tailBlink.get()) {
+        tail->setEnabled(true);
+    }
+    StartCoroutine(WaitTime(kTailBlinkSeconds));
+}
+
+platform::Routine SnakeMovement::WaitTime(float seconds) {
+    co_await platform::wait_seconds(seconds);
+    if (platform::Renderer* tail = tailBlink.get()) {
+        tail->setEnabled(false);
+    }
+}
+
+void SnakeMovement::UpgradePanelOff() {
+    if (Ui* ui = Ui::instance.get()) {
+        if (platform::GameObject* panel = ui->upgradePanel.get()) {
+            panel->SetActive(false);
+        }
+    }
+}
+
+void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
+    platform::GameObject* other = collision.gameObject;
+    if (!other) {
+        return;
+    }
+    GameManager* gm = gameManager();
+    Ui* ui = Ui::instance.get();
+    const glm::vec3 headPos = gameObject().position();
+
+    if (other->CompareTag("EnemySnakeHead")) {
+        if (_isDead) {
+            return;
+        }
+        if (gm) {
+            gm->DamageMatChange();
+            gm->isLevelFailed = true;
+        }
+        _isDead = true;
+        if (ui) {
+            setLabel(ui->fellDownText, "You are hit");
+        }
+        platform::Instantiate(hitEffect, headPos);
+    } else if (other->CompareTag("block")) {
+        if (!gm || !gm->isSizeDecreaseByHit) {
+            return;
+        }
+        playSplash(headPos);
+        gm->SizeDecreaseByTargets();
+        platform::Instantiate(hitEffect, headPos);
+        glm::vec3 away = headPos - other->position();
+        const float len = glm::length(away);
+        away = len > 0.00001f ? away / len : glm::vec3(0.f);
+        if (platform::Rigidbody* body = _rb.get()) {
+            body->AddForce(away * kBlockPush);
+        }
+        gm->stopSnake = true;
+        gm->DamageMatChange();
+        Invoke("StartSnake", 1.f);
+        other->SetActive(false);
+    } else if (other->CompareTag("Enemy")) {
+        audio([](AudioManager& a) { a.TargetDeath(); });
+        playSplash(headPos);
+        if (gm) {
+            gm->isLevelEnd = true;
+            gm->isLevelFailed = true;
+        }
+        if (ui) {
+            setLabel(ui->fellDownText, "You hit the Spikes");
+        }
+    } else if (other->CompareTag("Gold")) {
+        audio([](AudioManager& a) { a.Button(); });
+        spawnPickupEffect(headPos);
+        // The gold itself was paid when it was drawn in; the contact only shows the count.
+        if (gm && ui) {
+            setLabel(ui->goldText, std::to_string(gm->CurrentLevelGold()));
+        }
+        platform::Destroy(*other);
+    } else if (other->CompareTag("Diamond")) {
+        audio([](AudioManager& a) { a.Button(); });
+        spawnPickupEffect(headPos);
+        if (gm) {
+            gm->CurrentLevelDiamond(gm->CurrentLevelDiamond() + 2);
+        }
+        platform::Destroy(*other);
+    }
+    // "End" and "GiantCrush" belong to the pole and giant-figure finishes.
+}
+
+void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
+    GameManager* gm = gameManager();
+    Ui* ui = Ui::instance.get();
+    const glm::vec3 headPos = gameObject().position();
+
+    if (other.CompareTag("Enemy")) {
+        // The head takes every hazard hit; the body's one-second shield does not cover it.
+        audio([](AudioManager& a) { a.TargetDeath(); });
+        playSplash(headPos);
+        if (gm) {
+            gm->SizeDecreaseByTargets();
+        }
+    } else if (other.CompareTag("Finish")) {
+        if (!gm || !gm->isFinishLineEnabled || gm->isGiantCrush) {
+            return;
+        }
+        platform::GameObject* holder = gm->targetHolder.get();
+        if (holder && holder->childCount() > 0) {
+            return;
+        }
+        if (ui) {
+            if (platform::GameObject* confetti = ui->confettiEffect.get()) {
+                confetti->SetActive(true);
+            }
+        }
+        audio([](AudioManager& a) { a.Blast(); });
+        Invoke("Victory", 2.f);
+    } else if (other.CompareTag("Shrink")) {
+        shrinkPos = other.position();
+        const ShrinkCheck* zone = other.GetComponent<ShrinkCheck>();
+        const int end = zone ? std::min<int>(zone->id, static_cast<int>(snakeBodyParts.size())) : 0;
+        // The two segments behind the head are never pulled.
+        for (int p = 2; p < end; ++p) {
+            platform::GameObject* segment = snakeBodyParts[static_cast<std::size_t>(p)].get();
+            platform::GameObject* first = segment ? segment->child(0) : nullptr;
+            if (ShrinkCheck* mark = first ? first->GetComponent<ShrinkCheck>() : nullptr) {
+                mark->isShrink = true;
+            }
+        }
+    } else if (other.CompareTag("Key")) {
+        audio([](AudioManager& a) { a.FruitEat(); });
+        spawnPickupEffect(headPos);
+        if (gm) {
+            gm->totalKey = std::min(gm->totalKey + 1, 3);
+            if (ui) {
+                setLabel(ui->keyText, std::to_string(gm->totalKey));
+            }
+            platform::SaveStore::SetInt("totalKey", gm->totalKey);
+        }
+        platform::Destroy(other);
+    }
+    // "upper" and the giant-crush finish belong to the climbing pole and the giant figure.
+}
+
+void SnakeMovement::Victory() {
+    if (GameManager* gm = gameManager()) {
+        gm->Victory();
+    }
+}
+
+void SnakeMovement::FinalPop() {
+    // The pop belongs to the giant-figure finish, which brings its own end object.
+}
+
+void SnakeMovement::StartSnake() {
+    if (GameManager* gm = gameManager()) {
+        gm->stopSnake = false;
+    }
+}
