@@ -27,16 +27,16 @@ public:
     const std::string& path() const { return path_; }
     int frequency() const { return frequency_; }
     int channels() const { return channels_; }
-
-    // The mixer's decoded copy, made on first play in the window.
-    std::shared_ptr<void>& mixerData() const { return mixerData_; }
+    // The clip's own loudness (0..1), applied on top of the playing source's volume.
+    float volume() const { return volume_; }
+    void setVolume(float volume) { volume_ = volume < 0.f ? 0.f : volume > 1.f ? 1.f : volume; }
 
 private:
     float length_;
     std::string path_;
     int frequency_;
     int channels_;
-    mutable std::shared_ptr<void> mixerData_;
+    float volume_ = 1.f;
 };
 
 } // namespace platform

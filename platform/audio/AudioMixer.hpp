@@ -13,6 +13,8 @@ public:
     virtual void start(int voice, const AudioClip& clip, float volume, bool loop) = 0;
     virtual void stop(int voice) = 0;
     virtual void setVolume(int voice, float volume) = 0;
+    // The voice has run its length: forget it without cutting what may still be sounding.
+    virtual void forget(int /*voice*/) {}
 };
 
 } // namespace platform

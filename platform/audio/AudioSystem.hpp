@@ -48,6 +48,7 @@ private:
         double endsAt = 0.0;
         bool loop = false;
         float volume = 1.f;
+        float clipVolume = 1.f;
     };
     double now() const;
     Voice* find(int voice);

@@ -20,12 +20,16 @@ public:
     // The music object kept across scenes, if any.
     static BackgroundMusic* instance() { return instance_.get(); }
 
+    // A later copy while the kept music plays: it removes itself and never sounds.
+    bool isDuplicate() const;
+
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
 
 private:
     static Ref<BackgroundMusic> instance_;
+    bool duplicate_ = false;
 };
 
 } // namespace platform

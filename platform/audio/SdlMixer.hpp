@@ -3,8 +3,11 @@
 #include "platform/audio/AudioMixer.hpp"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
+
+struct Mix_Chunk;
 
 namespace platform {
 
@@ -20,14 +23,18 @@ public:
     void start(int voice, const AudioClip& clip, float volume, bool loop) override;
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;
+    void forget(int voice) override;
 
 private:
     SdlMixer() = default;
     int channelOf(int voice) const;
+    Mix_Chunk* chunkFor(const AudioClip& clip);
+    int freeChannel();
 
     int channels_ = 0;
     std::unordered_map<int, int> channelByVoice_;
-    std::vector<int> voiceByChannel_; // last voice started on each channel
+    std::vector<int> voiceByChannel_;                    // last voice started on each channel
+    std::unordered_map<std::string, Mix_Chunk*> chunks_; // decoded clips, by file
 };
 
 } // namespace platform

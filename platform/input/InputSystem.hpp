@@ -8,10 +8,14 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+class SdlInputSource;
+class Window;
 
 // The player's input for the frame. Events are queued (by the window's event source, or by
 // scripts and the autopilot headless) and taken in at the start of each frame, where phases
@@ -24,6 +28,12 @@ namespace platform {
 class InputSystem : public Subsystem {
 public:
     static constexpr int kMouseButtons = 3;
+
+    InputSystem();
+    ~InputSystem() override;
+
+    // Takes the window's events (touch, mouse, keys, game pads) from now on.
+    void attachWindow(Window& window);
 
     void beginFrame(float unscaledDeltaTime) override;
 
@@ -60,6 +70,8 @@ public:
     glm::vec2 mousePosition() const { return pointerPosition_; }
     // The real mouse alone (no finger emulation), for the joystick's choice of pointer.
     bool mouseDeviceHeld(int button) const;
+    bool mouseDeviceDown(int button) const;
+    bool mouseDeviceUp(int button) const;
     glm::vec2 mouseDevicePosition() const { return mouseDevicePosition_; }
     bool key(KeyCode key) const;
     bool keyDown(KeyCode key) const;
@@ -100,6 +112,7 @@ private:
     glm::vec2 pointerPosition_{0.f};
     glm::vec2 gamepadStick_{0.f};
     std::optional<glm::vec2> injectedJoystick_;
+    std::unique_ptr<SdlInputSource> window_;
 };
 
 } // namespace platform

@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <vector>
+
 namespace platform {
 
 // The on-screen stick that steers the snake. A floating stick: it appears where a finger (or,
@@ -43,6 +45,8 @@ public:
     glm::vec2 dragOrigin() const;   // pixels, origin bottom left
     glm::vec2 knobPosition() const; // pixels, origin bottom left
     float radiusPixels() const;
+    // Every joystick switched on, in the order they were (the window draws them).
+    static std::vector<Joystick*> active();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -60,7 +64,6 @@ private:
     mutable glm::vec2 origin_{0.f};
     mutable glm::vec2 current_{0.f};
     mutable glm::vec2 value_{0.f};
-    mutable bool adoptPending_ = false;
 };
 
 } // namespace platform

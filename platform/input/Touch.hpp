@@ -13,6 +13,9 @@ struct Touch {
     glm::vec2 position{0.f};
     glm::vec2 deltaPosition{0.f};
     TouchPhase phase = TouchPhase::Began;
+
+    // Still on the screen (not ended or canceled this frame).
+    bool held() const { return phase != TouchPhase::Ended && phase != TouchPhase::Canceled; }
 };
 
 } // namespace platform

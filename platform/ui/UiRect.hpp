@@ -31,6 +31,22 @@ public:
     // The rectangle an object occupies: its own UiRect, or else that of the nearest ancestor
     // (an object without one fills its parent); the whole screen outside any canvas.
     static ScreenRect screenRectOf(const GameObject& object);
+
+    // An element's rectangle before the local scales of it and its ancestors, with the map that
+    // applies them (x -> x * scale + offset), so a walk down the hierarchy places each element
+    // from its parent's layout in one step.
+    struct Layout {
+        ScreenRect rect;
+        glm::vec2 scale{1.f};
+        glm::vec2 offset{0.f};
+        float unit = 1.f; // window pixels per reference pixel
+
+        glm::vec2 map(glm::vec2 p) const { return p * scale + offset; }
+        ScreenRect screenRect() const;
+    };
+    static Layout layoutOf(const GameObject& object);
+    // `object`'s layout inside its parent's.
+    static Layout layoutIn(const Layout& parent, const GameObject& object);
 };
 
 } // namespace platform

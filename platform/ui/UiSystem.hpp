@@ -2,6 +2,7 @@
 
 #include "platform/core/Ref.hpp"
 #include "platform/core/Subsystem.hpp"
+#include "platform/ui/ScreenRect.hpp"
 
 #include <functional>
 #include <memory>
@@ -27,9 +28,10 @@ public:
     void attachWindow(Window& window);
     bool drawing() const { return overlay_ != nullptr; }
 
-    // Every active object under every enabled canvas, canvases in drawing order, each canvas
-    // depth first (parents before children, so later objects draw on top).
-    static void forEachActive(const std::function<void(GameObject&)>& visit);
+    // Every active object under every enabled canvas with its rectangle on the screen,
+    // canvases in drawing order, each depth first (parents before children, so later objects
+    // draw on top).
+    static void forEachActive(const std::function<void(GameObject&, const ScreenRect&)>& visit);
 
 private:
     Ref<Button> pressed_;

@@ -1,0 +1,122 @@
+#include "platform/audio/SdlMixer.hpp"
+
+#include "platform/audio/AudioClip.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+constexpr int kFirstChannels = 16;
+constexpr int kMaxChannels = 128;
+
+int mixVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+}
+} // namespace
+
+std::unique_ptr<SdlMixer> SdlMixer::open(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return nullptr;
+    }
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (error) {
+            *error = Mix_GetError();
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlMixer> mixer(new SdlMixer());
+    mixer->channels_ = Mix_AllocateChannels(kFirstChannels);
+    mixer->voiceByChannel_.assign(static_cast<std::size_t>(mixer->channels_), 0);
+    return mixer;
+}
+
+SdlMixer::~SdlMixer() {
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : chunks_) {
+        if (chunk) {
+            Mix_FreeChunk(chunk);
+        }
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMixer::chunkFor(const AudioClip& clip) {
+    if (clip.path().empty()) {
+        return nullptr;
+    }
+    auto it = chunks_.find(clip.path());
+    if (it == chunks_.end()) {
+        // A file that fails to decode stays silent (remembered as null) rather than retried.
+        it = chunks_.emplace(clip.path(), Mix_LoadWAV(clip.path().c_str())).first;
+    }
+    return it->second;
+}
+
+int SdlMixer::freeChannel() {
+    for (int c = 0; c < channels_; ++c) {
+        if (!Mix_Playing(c)) {
+            return c;
+        }
+    }
+    if (channels_ >= kMaxChannels) {
+        return -1;
+    }
+    const int first = channels_;
+    channels_ = Mix_AllocateChannels(std::min(channels_ * 2, kMaxChannels));
+    voiceByChannel_.resize(static_cast<std::size_t>(channels_), 0);
+    return first < channels_ ? first : -1;
+}
+
+void SdlMixer::start(int voice, const AudioClip& clip, float volume, bool loop) {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) {
+        return;
+    }
+    const int channel = freeChannel();
+    if (channel < 0) {
+        return;
+    }
+    Mix_Volume(channel, mixVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        return;
+    }
+    voiceByChannel_[static_cast<std::size_t>(channel)] = voice;
+    channelByVoice_[voice] = channel;
+}
+
+int SdlMixer::channelOf(int voice) const {
+    const auto it = channelByVoice_.find(voice);
+    if (it == channelByVoice_.end()) {
+        return -1;
+    }
+    // The channel may since have been handed to a newer voice.
+    return voiceByChannel_[static_cast<std::size_t>(it->second)] == voice ? it->second : -1;
+}
+
+void SdlMixer::stop(int voice) {
+    if (const int channel = channelOf(voice); channel >= 0) {
+        Mix_HaltChannel(channel);
+    }
+    channelByVoice_.erase(voice);
+}
+
+void SdlMixer::setVolume(int voice, float volume) {
+    if (const int channel = channelOf(voice); channel >= 0) {
+        Mix_Volume(channel, mixVolume(volume));
+    }
+}
+
+void SdlMixer::forget(int voice) {
+    channelByVoice_.erase(voice);
+}
+
+} // namespace platform

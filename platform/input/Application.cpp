@@ -1,0 +1,28 @@
+#include "platform/input/Application.hpp"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::atomic<RuntimePlatform> g_platform{RuntimePlatform::LinuxPlayer};
+std::atomic<bool> g_editor{false};
+} // namespace
+
+RuntimePlatform Application::platform() {
+    return g_platform.load();
+}
+
+void Application::setPlatform(RuntimePlatform platform) {
+    g_platform.store(platform);
+}
+
+bool Application::isEditor() {
+    return g_editor.load();
+}
+
+void Application::setEditor(bool editor) {
+    g_editor.store(editor);
+}
+
+} // namespace platform

@@ -1,0 +1,116 @@
+#include "platform/ui/UiSystem.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/input/InputSystem.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/ImGuiOverlay.hpp"
+#include "platform/ui/UiRect.hpp"
+
+namespace platform {
+
+namespace {
+
+using Visitor = std::function<void(GameObject&, const ScreenRect&)>;
+
+void visitTree(GameObject& o, const UiRect::Layout& parent, const Visitor& visit, bool root) {
+    if (!o.activeInHierarchy() || o.isDestroyed()) {
+        return;
+    }
+    // A nested canvas draws in its own turn.
+    if (!root) {
+        if (const Canvas* c = o.GetComponent<Canvas>(); c && c->enabled()) {
+            return;
+        }
+    }
+    const UiRect::Layout layout = UiRect::layoutIn(parent, o);
+    visit(o, layout.screenRect());
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        if (GameObject* child = o.child(i)) {
+            visitTree(*child, layout, visit, false);
+        }
+    }
+}
+
+Button* buttonAt(glm::vec2 p) {
+    GameObject* hit = EventSystem::RaycastAt(p);
+    Button* b = hit ? hit->GetComponentInParent<Button>() : nullptr;
+    return b && b->isActiveAndEnabled() ? b : nullptr;
+}
+
+} // namespace
+
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+void UiSystem::forEachActive(const Visitor& visit) {
+    for (Canvas* canvas : Canvas::active()) {
+        visitTree(canvas->gameObject(), UiRect::Layout{}, visit, true);
+    }
+}
+
+void UiSystem::attachWindow(Window& window) {
+    overlay_ = std::make_unique<ImGuiOverlay>(window);
+    if (!overlay_->ok()) {
+        overlay_.reset();
+    }
+}
+
+void UiSystem::beginFrame(float /*unscaledDeltaTime*/) {
+    const InputSystem* in = Engine::exists() ? Engine::current().subsystem<InputSystem>() : nullptr;
+    if (!in) {
+        return;
+    }
+    // A press that ends over the button it began on clicks it.
+    if (Button* b = pressed_.get()) {
+        bool released = false;
+        bool canceled = false;
+        glm::vec2 at(0.f);
+        if (pressFinger_ >= 0) {
+            const Touch* t = in->findTouch(pressFinger_);
+            if (!t || t->phase == TouchPhase::Canceled) {
+                canceled = true;
+            } else if (t->phase == TouchPhase::Ended) {
+                released = true;
+                at = t->position;
+            }
+        } else if (!in->mouseDeviceHeld(0)) {
+            released = true;
+            at = in->mouseDevicePosition();
+        }
+        if (released || canceled) {
+            b->setPressed(false);
+            pressed_.reset();
+            if (released && buttonAt(at) == b && b->interactable) {
+                b->Click();
+            }
+        }
+    } else {
+        pressed_.reset();
+    }
+    if (pressed_) {
+        return;
+    }
+    for (const Touch& t : in->touches()) {
+        if (t.phase != TouchPhase::Began) {
+            continue;
+        }
+        if (Button* b = buttonAt(t.position); b && b->interactable) {
+            pressed_ = b;
+            pressFinger_ = t.fingerId;
+            b->setPressed(true);
+            return;
+        }
+    }
+    if (in->touches().empty() && in->mouseDeviceDown(0)) {
+        if (Button* b = buttonAt(in->mouseDevicePosition()); b && b->interactable) {
+            pressed_ = b;
+            pressFinger_ = -1;
+            b->setPressed(true);
+        }
+    }
+}
+
+} // namespace platform
