@@ -95,6 +95,24 @@ TEST_F(HeadControl, TouchesWhileSwitchedOffOrAlreadyMovingDoNotBeginPlay) {
               RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
 }
 
+TEST_F(HeadControl, LevelManagerHoldsTheHeadOffForTheFirstSecond) {
+    build([&](Scene& s) {
+        gm->setEnabled(true);
+        GameObject& holder = s.CreateObject("Targets");
+        holder.setTag("Target");
+        s.CreateObject("Person", &holder);
+    });
+    frame();
+    EXPECT_FALSE(movement->enabled());
+    seconds(0.3f);
+    tap();
+    EXPECT_FALSE(movement->isAbilitiesDisabled);
+    seconds(0.7f);
+    EXPECT_TRUE(movement->enabled());
+    tap();
+    EXPECT_TRUE(movement->isAbilitiesDisabled);
+}
+
 TEST_F(HeadControl, ReleasedJoystickStopsTheHeadButKeepsItsFacing) {
     build();
     frame();

@@ -2,9 +2,13 @@
 
 #include "actors/CrushScript.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/UiRect.hpp"
 #include "screens/Ui.hpp"
 #include "snake/EatScript.hpp"
+#include "snake/EatingBarScript.hpp"
 #include "snake/FoodScript.hpp"
 #include "snake/MoveTowardsSnakeMouth.hpp"
 #include "snake/RewardFood.hpp"
@@ -247,6 +251,33 @@ TEST_F(Mouth, FoodAndRewardFoodAreEatenByTheHead) {
     EXPECT_EQ(gm->CurrentLevelDiamond(), 6);
     EXPECT_TRUE(food.isDestroyed());
     EXPECT_TRUE(reward.isDestroyed());
+}
+
+TEST_F(Mouth, LoaderBarFollowsTheMouthOnScreen) {
+    UiRect* rect = nullptr;
+    Camera* cam = nullptr;
+    buildMouth();
+    Scene& s = engine.activeScene();
+    GameObject& canvas = s.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = s.CreateObject("Hud", &canvas);
+    panel.setLocalScale({0.8f, 0.8f, 1.f});
+    bar->SetParent(&panel);
+    rect = &bar->AddComponent<UiRect>();
+    rect->anchorMin = rect->anchorMax = {0.2f, 0.9f};
+    GameObject& camObj = s.CreateObject("MainCamera");
+    camObj.setTag("MainCamera");
+    camObj.setPosition({0.f, 8.f, -8.f});
+    camObj.setEulerAngles({45.f, 0.f, 0.f});
+    cam = &camObj.AddComponent<Camera>();
+    mouthObj->AddComponent<EatingBarScript>();
+    for (const glm::vec3 at : {glm::vec3(0.f, 0.5f, 0.f), glm::vec3(2.f, 0.5f, 3.f)}) {
+        head->setPosition(at);
+        frame();
+        const glm::vec3 want = cam->WorldToScreenPoint(mouthObj->position());
+        EXPECT_NEAR(rect->screenPivot().x, want.x, 0.01f);
+        EXPECT_NEAR(rect->screenPivot().y, want.y, 0.01f);
+    }
 }
 
 } // namespace
