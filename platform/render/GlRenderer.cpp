@@ -113,20 +113,27 @@ void main() {}
 )";
 
 const char* kSkyVertex = R"(#version 330 core
-out float vHeight;
+uniform mat4 uInverseViewProj;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vHeight = p.y * 0.5 + 0.5;
+    vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// Brightest at the horizon, deepening towards the zenith.
 const char* kSkyFragment = R"(#version 330 core
-in float vHeight;
+in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0); }
+void main() {
+    float up = clamp(normalize(vDirection).y, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, pow(up, 0.6)), 1.0);
+}
 )";
 
 // Billboards: sprites (one quad, a shape or an image) and particles (many quads, soft dots).
@@ -402,7 +409,7 @@ void GlRenderer::Impl::uploadMeshes() {
     for (int k = 0; k < kMeshKinds; ++k) {
         auto kind = static_cast<PrimitiveMesh>(k);
         uploadMesh(meshes[static_cast<std::size_t>(k)], MeshData::build(kind));
-        uploadMesh(shadowMeshes[static_cast<std::size_t>(k)], MeshData::build(kind, 8, 2));
+        uploadMesh(shadowMeshes[static_cast<std::size_t>(k)], MeshData::build(kind, 12, 3));
     }
     glBindVertexArray(0);
 }
@@ -761,6 +768,9 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
     glUseProgram(d.sky);
     glUniform3fv(glGetUniformLocation(d.sky, "uTop"), 1, glm::value_ptr(top));
     glUniform3fv(glGetUniformLocation(d.sky, "uHorizon"), 1, glm::value_ptr(horizon));
+    glm::mat4 inverseViewProj = glm::inverse(viewProj);
+    glUniformMatrix4fv(glGetUniformLocation(d.sky, "uInverseViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(inverseViewProj));
     glBindVertexArray(d.skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthFunc(GL_LESS);
