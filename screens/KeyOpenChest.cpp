@@ -1,0 +1,279 @@
+#include "screens/KeyOpenChest.hpp"
+
+#include "level/GameManager.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/storage/SaveStore.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Text.hpp"
+#include "screens/AudioManager.hpp"
+#include "screens/Ui.hpp"
+
+#include <string>
+
+COIL_REGISTER_COMPONENT(KeyOpenChest)
+
+void KeyOpenChest::Reflect(platform::TypeBuilder<KeyOpenChest>& t) {
+    t.field("buttonValues", &KeyOpenChest::buttonValues)
+        .field("maskButtons", &KeyOpenChest::maskButtons)
+        .field("hiddenGifts", &KeyOpenChest::hiddenGifts)
+        .field("count", &KeyOpenChest::count)
+        .field("gemMaxValue", &KeyOpenChest::gemMaxValue)
+        .field("gemMinValue", &KeyOpenChest::gemMinValue)
+        .field("goldMaxValue", &KeyOpenChest::goldMaxValue)
+        .field("goldMinValue", &KeyOpenChest::goldMinValue)
+        .field("buttonPressCount", &KeyOpenChest::buttonPressCount)
+        .field("keySprite", &KeyOpenChest::keySprite)
+        .field("extra3keysBtn", &KeyOpenChest::extra3keysBtn)
+        .field("myanimator", &KeyOpenChest::myanimator)
+        .method("AddButtonCount", &KeyOpenChest::AddButtonCount)
+        .method("KeyDisable", &KeyOpenChest::KeyDisable)
+        .method("CountTest", &KeyOpenChest::CountTest)
+        .method("DelayWin", &KeyOpenChest::DelayWin)
+        .method("Extra3Keys", &KeyOpenChest::Extra3Keys)
+        .method("AddingExtra3Keys", &KeyOpenChest::AddingExtra3Keys)
+        .method("Victory", &KeyOpenChest::Victory);
+}
+
+using platform::GameObject;
+using platform::SaveStore;
+
+namespace {
+
+// The nine gifts of a chest: three key sets of three.
+constexpr int kGiftsPerChest = 9;
+
+template <class T> T* at(const std::vector<platform::Ref<T>>& list, std::size_t i) {
+    return i < list.size() ? list[i].get() : nullptr;
+}
+
+// A gift object keeps its value label and diamond marker under child 1, then that child's
+// child 4.
+GameObject* giftFace(GameObject* gift) {
+    GameObject* inner = gift ? gift->child(1) : nullptr;
+    return inner ? inner->child(4) : nullptr;
+}
+
+void chestCue() {
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->ChestBox();
+    }
+}
+
+// Spends one key of the level manager's count (never below 0) and stores what is left.
+void spendKey(GameManager& gm) {
+    if (gm.totalKey > 0) {
+        gm.totalKey -= 1;
+    }
+    SaveStore::SetInt("totalKey", gm.totalKey);
+}
+
+void revealGift(GameObject* gift) {
+    if (!gift) {
+        return;
+    }
+    if (auto* anim = gift->GetComponent<platform::Animator>()) {
+        anim->setEnabled(true);
+    }
+}
+
+} // namespace
+
+void KeyOpenChest::Awake() {
+    instance = this;
+}
+
+void KeyOpenChest::Start() {
+    refCount = static_cast<int>(buttonValues.size());
+    _opened.assign(buttonValues.size(), false);
+    for (std::size_t j = 0; j < buttonValues.size(); ++j) {
+        count += 1;
+        const bool diamonds = count % 3 == 0;
+        const int value = diamonds ? platform::Random::Range(gemMinValue, gemMaxValue)
+                                   : platform::Random::Range(goldMinValue, goldMaxValue) * 5;
+        buttonValues[j] = value;
+        GameObject* face = giftFace(at(hiddenGifts, j));
+        if (GameObject* label = face ? face->child(2) : nullptr) {
+            if (auto* text = label->GetComponent<platform::Text>()) {
+                text->text = std::to_string(value);
+            }
+        }
+        if (!diamonds && face) {
+            if (GameObject* marker = face->child(1)) {
+                marker->SetActive(false);
+            }
+        }
+        // The scene's own handler on the mask (AddButtonCount) runs before this one.
+        if (platform::Button* mask = at(maskButtons, j)) {
+            mask->onClick.AddListener([self = platform::Ref<KeyOpenChest>(this), j, diamonds] {
+                if (KeyOpenChest* chest = self.get()) {
+                    chest->OpenSlot(j, diamonds);
+                }
+            });
+        }
+    }
+}
+
+void KeyOpenChest::OpenSlot(std::size_t j, bool diamonds) {
+    if (j >= _opened.size() || _opened[j]) {
+        return;
+    }
+    _opened[j] = true;
+    platform::Button* mask = at(maskButtons, j);
+    // An opened gift stays open: its mask takes no more presses, so a later press neither
+    // counts towards the key set nor pays again, even after the extra keys unlock the masks.
+    if (mask) {
+        mask->setEnabled(false);
+    }
+    const int value = j < buttonValues.size() ? buttonValues[j] : 0;
+    GameObject* gift = at(hiddenGifts, j);
+    if (diamonds) {
+        KeyOpenButtonGem(value, gift, mask);
+    } else {
+        KeyOpenButtonGold(value, gift, mask);
+    }
+}
+
+void KeyOpenChest::AddButtonCount() {
+    buttonPressCount += 1;
+    KeyDisable();
+}
+
+void KeyOpenChest::KeyDisable() {
+    if (buttonPressCount != 3) {
+        return;
+    }
+    for (const auto& mask : maskButtons) {
+        if (platform::Button* b = mask.get()) {
+            b->interactable = false;
+        }
+    }
+    if (SaveStore::GetInt("totalKey", 0) > 0) {
+        SaveStore::SetInt("totalKey", 0);
+        if (GameManager* gm = GameManager::Instance.get()) {
+            gm->totalKey = 0;
+        }
+    }
+}
+
+void KeyOpenChest::KeyOpenButtonGold(int value, GameObject* obj, platform::Button* /*maskBtn*/) {
+    revealGift(obj);
+    platform::Log::write("Gold value " + std::to_string(value));
+    GameManager* gm = GameManager::Instance.get();
+    if (gm) {
+        spendKey(*gm);
+        gm->totalGold = SaveStore::GetInt("totalScore", 0) + value;
+        SaveStore::SetInt("totalScore", gm->totalGold);
+    }
+    if (obj) {
+        obj->SetActive(true);
+    }
+    chestCue();
+    HideKeyIcon();
+    CountTest();
+    if (gm && gm->totalKey == 0) {
+        if (platform::Animator* anim = myanimator.get()) {
+            anim->SetTrigger("change");
+        }
+    }
+}
+
+void KeyOpenChest::KeyOpenButtonGem(int value, GameObject* obj, platform::Button* /*maskBtn*/) {
+    revealGift(obj);
+    GameManager* gm = GameManager::Instance.get();
+    if (gm) {
+        spendKey(*gm);
+        gm->totalDiamond = SaveStore::GetInt("totalDiamond", 0) + value;
+    }
+    chestCue();
+    if (gm) {
+        SaveStore::SetInt("totalDiamond", gm->totalDiamond);
+    }
+    if (obj) {
+        obj->SetActive(true);
+    }
+    CountTest();
+    HideKeyIcon();
+    if (gm && gm->totalKey == 0) {
+        if (platform::Animator* anim = myanimator.get()) {
+            anim->SetTrigger("change");
+        }
+    }
+}
+
+void KeyOpenChest::HideKeyIcon() {
+    // One icon per key held; the press just counted took the last one still shown.
+    if (buttonPressCount >= 1) {
+        if (GameObject* icon = at(keySprite, static_cast<std::size_t>(buttonPressCount - 1))) {
+            icon->SetActive(false);
+        }
+    }
+}
+
+void KeyOpenChest::CountTest() {
+    showCount += 1;
+    if (showCount == kGiftsPerChest) {
+        if (platform::Button* extra = extra3keysBtn.get()) {
+            extra->interactable = false;
+        }
+        Invoke("DelayWin", 1.5f);
+    }
+}
+
+void KeyOpenChest::DelayWin() {
+    if (GameManager* gm = GameManager::Instance.get()) {
+        gm->isVictory = true;
+        gm->Victory();
+    }
+}
+
+void KeyOpenChest::Extra3Keys() {
+    // The keys are paid by a rewarded ad of the service hub (not built yet); its reward
+    // dispatcher calls AddingExtra3Keys when this flag is raised.
+    extra3KeysAds = true;
+}
+
+void KeyOpenChest::AddingExtra3Keys() {
+    extra3KeysAds = false;
+    SaveStore::SetInt("totalKey", 3);
+    if (GameManager* gm = GameManager::Instance.get()) {
+        gm->totalKey = SaveStore::GetInt("totalKey", 0);
+    }
+    if (platform::Animator* anim = myanimator.get()) {
+        anim->SetTrigger("change");
+    }
+    for (const auto& icon : keySprite) {
+        if (GameObject* o = icon.get()) {
+            o->SetActive(true);
+        }
+    }
+    for (const auto& mask : maskButtons) {
+        if (platform::Button* b = mask.get()) {
+            b->interactable = true;
+        }
+    }
+    buttonPressCount = 0;
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->DiamondCatch();
+    }
+}
+
+void KeyOpenChest::Victory() {
+    GameManager* gm = GameManager::Instance.get();
+    platform::Log::write("key " + std::to_string(gm ? gm->totalKey : 0));
+    if (Ui* ui = Ui::instance.get()) {
+        if (GameObject* panel = ui->keyOpenPanel.get()) {
+            panel->SetActive(false);
+        }
+        if (GameObject* sub = ui->victorySubPanel.get()) {
+            sub->SetActive(true);
+        }
+    }
+    if (gm) {
+        gm->isVictory = true;
+        gm->Victory();
+    }
+}

@@ -1,0 +1,83 @@
+#include "screens/SceneLoader.hpp"
+
+#include "platform/core/Random.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/storage/SaveStore.hpp"
+
+#include <algorithm>
+
+COIL_REGISTER_COMPONENT(SceneLoader)
+
+void SceneLoader::Reflect(platform::TypeBuilder<SceneLoader>& t) {
+    t.field("withoutGaintLevelsMain", &SceneLoader::withoutGaintLevelsMain)
+        .field("totalLevels", &SceneLoader::totalLevels)
+        .field("levelName", &SceneLoader::levelName)
+        .method("LoadNormalLevels", &SceneLoader::LoadNormalLevels)
+        .method("LoadWithoutGaintLevels", &SceneLoader::LoadWithoutGaintLevels);
+}
+
+using platform::SaveStore;
+
+namespace {
+void removeFirst(std::vector<int>& list, int value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+} // namespace
+
+void SceneLoader::Start() {
+    for (int k = 1; k <= totalLevels - 1; ++k) {
+        normalLevelsMain.push_back(k);
+        normalLevelsChange.push_back(k);
+        levelNameMain.push_back("Level" + std::to_string(k));
+    }
+    withoutGaintLevelsChange.insert(withoutGaintLevelsChange.end(), withoutGaintLevelsMain.begin(),
+                                    withoutGaintLevelsMain.end());
+    if (SaveStore::GetInt("started") == 1) {
+        normalLevelsChange = SaveStore::GetIntList("normallevel");
+        withoutGaintLevelsChange = SaveStore::GetIntList("withoutgaintlevel");
+    }
+}
+
+void SceneLoader::LoadNormalLevels() {
+    int p = 0;
+    if (!normalLevelsChange.empty()) {
+        p = normalLevelsChange.front();
+        removeFirst(normalLevelsChange, p);
+        removeFirst(withoutGaintLevelsChange, p);
+    } else if (!normalLevelsMain.empty()) {
+        p = normalLevelsMain[static_cast<std::size_t>(
+            platform::Random::Range(0, static_cast<int>(normalLevelsMain.size())))];
+    }
+    if (p >= 1 && p <= static_cast<int>(levelNameMain.size())) {
+        levelName = levelNameMain[static_cast<std::size_t>(p - 1)];
+    }
+    SaveQueues();
+}
+
+void SceneLoader::LoadWithoutGaintLevels() {
+    int p = 0;
+    if (!withoutGaintLevelsChange.empty()) {
+        p = withoutGaintLevelsChange.front();
+        withoutGaintLevelsChange.erase(withoutGaintLevelsChange.begin());
+        // The normal queue gives up its front entry, whatever level it holds.
+        if (!normalLevelsChange.empty()) {
+            normalLevelsChange.erase(normalLevelsChange.begin());
+        }
+    } else if (!withoutGaintLevelsMain.empty()) {
+        p = withoutGaintLevelsMain[static_cast<std::size_t>(
+            platform::Random::Range(0, static_cast<int>(withoutGaintLevelsMain.size())))];
+    }
+    if (p >= 1 && p <= static_cast<int>(levelNameMain.size())) {
+        levelName = "WithoutGaint" + levelNameMain[static_cast<std::size_t>(p - 1)];
+    }
+    SaveQueues();
+}
+
+void SceneLoader::SaveQueues() {
+    SaveStore::SetBool("started", true);
+    SaveStore::SetIntList("normallevel", normalLevelsChange);
+    SaveStore::SetIntList("withoutgaintlevel", withoutGaintLevelsChange);
+}

@@ -1,0 +1,474 @@
+#include "screens/Ui.hpp"
+
+#include "level/GameManager.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/input/Application.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Screen.hpp"
+#include "platform/render/Sprite.hpp"
+#include "platform/storage/SaveStore.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CoinFlight.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UiRect.hpp"
+#include "screens/AudioManager.hpp"
+#include "screens/LevelManager.hpp"
+#include "screens/SnakePropsPopup.hpp"
+
+#include <string>
+
+COIL_REGISTER_COMPONENT(Ui)
+
+void Ui::Reflect(platform::TypeBuilder<Ui>& t) {
+    t.field("targetCountText", &Ui::targetCountText)
+        .field("claimX3txt", &Ui::claimX3txt)
+        .field("claimNormaltxt", &Ui::claimNormaltxt)
+        .field("pause", &Ui::pause)
+        .field("pausedText", &Ui::pausedText)
+        .field("home", &Ui::home)
+        .field("isPaused", &Ui::isPaused)
+        .field("retryBtn", &Ui::retryBtn)
+        .field("nextBtn", &Ui::nextBtn)
+        .field("inGameUi", &Ui::inGameUi)
+        .field("victoryUi", &Ui::victoryUi)
+        .field("defeatUi", &Ui::defeatUi)
+        .field("confettiEffect", &Ui::confettiEffect)
+        .field("foodText", &Ui::foodText)
+        .field("joystickCanvas", &Ui::joystickCanvas)
+        .field("goldText", &Ui::goldText)
+        .field("diamondText", &Ui::diamondText)
+        .field("comboTextWords", &Ui::comboTextWords)
+        .field("comboValueText", &Ui::comboValueText)
+        .field("victoryPanelLevelScore", &Ui::victoryPanelLevelScore)
+        .field("victoryPanelTotalScore", &Ui::victoryPanelTotalScore)
+        .field("victoryPanelLevelDiamond", &Ui::victoryPanelLevelDiamond)
+        .field("victoryPanelTotalDiamond", &Ui::victoryPanelTotalDiamond)
+        .field("timeLimitForEat", &Ui::timeLimitForEat)
+        .field("inGameCoin", &Ui::inGameCoin)
+        .field("loadingBarToEatTarget", &Ui::loadingBarToEatTarget)
+        .field("fellDownText", &Ui::fellDownText)
+        .field("tutorialText", &Ui::tutorialText)
+        .field("totalGold", &Ui::totalGold)
+        .field("totalDiamond", &Ui::totalDiamond)
+        .field("upgradePanel", &Ui::upgradePanel)
+        .field("killIndicator", &Ui::killIndicator)
+        .field("isTutorialEnabled", &Ui::isTutorialEnabled)
+        .field("claimRewardedClicked", &Ui::claimRewardedClicked)
+        .field("reviveRwardedClicked", &Ui::reviveRwardedClicked)
+        .field("inVictoryPanle", &Ui::inVictoryPanle)
+        .field("notEnoughGemsText", &Ui::notEnoughGemsText)
+        .field("keyOpenPanel", &Ui::keyOpenPanel)
+        .field("keyText", &Ui::keyText)
+        .field("victorySubPanel", &Ui::victorySubPanel)
+        .field("normalClaimBtn", &Ui::normalClaimBtn)
+        .field("diamondTextNormal", &Ui::diamondTextNormal)
+        .field("shopGemText", &Ui::shopGemText)
+        .field("claim3xBtn", &Ui::claim3xBtn)
+        .field("barmeter", &Ui::barmeter)
+        .field("BigChest", &Ui::BigChest)
+        .field("UnlockedItem", &Ui::UnlockedItem)
+        .field("chestParent", &Ui::chestParent)
+        .field("coinParticle", &Ui::coinParticle)
+        .field("gemParticle", &Ui::gemParticle)
+        .field("coinGameParticle", &Ui::coinGameParticle)
+        .field("gemGameParticle", &Ui::gemGameParticle)
+        .field("shopGemParticle", &Ui::shopGemParticle)
+        .field("gemTotalImage", &Ui::gemTotalImage)
+        .field("coinTotalImage", &Ui::coinTotalImage)
+        .field("coinGameImage", &Ui::coinGameImage)
+        .field("gemGameImage", &Ui::gemGameImage)
+        .field("snakeSkinPanel", &Ui::snakeSkinPanel)
+        .field("shopGemPos", &Ui::shopGemPos)
+        .field("filler", &Ui::filler)
+        .field("LevelShowParent", &Ui::LevelShowParent)
+        .field("completedLevel", &Ui::completedLevel)
+        .field("currentLevel", &Ui::currentLevel)
+        .field("levelShowNext", &Ui::levelShowNext)
+        .field("vibrationImg", &Ui::vibrationImg)
+        .field("levelImage", &Ui::levelImage)
+        .field("currentLevelImage", &Ui::currentLevelImage)
+        .field("nextLevelImage", &Ui::nextLevelImage)
+        .method("Retry", &Ui::Retry)
+        .method("ReloadLevel", &Ui::ReloadLevel)
+        .method("MainMenu", &Ui::MainMenu)
+        .method("NextLevel", &Ui::NextLevel)
+        .method("Paused", &Ui::Paused)
+        .method("VibrationSwitch", &Ui::VibrationSwitch)
+        .method("VibrationImageSetup", &Ui::VibrationImageSetup)
+        .method("NormalClaimDiamonds", &Ui::NormalClaimDiamonds)
+        .method("ShowingAds", &Ui::ShowingAds)
+        .method("LoadClaimButton", &Ui::LoadClaimButton)
+        .method("InvokingNormalClaimButton", &Ui::InvokingNormalClaimButton)
+        .method("EnableNextButton", &Ui::EnableNextButton)
+        .method("Revive", &Ui::Revive)
+        .method("NewItemUnlockButton", &Ui::NewItemUnlockButton)
+        .method("AudioShopButton", &Ui::AudioShopButton)
+        .method("Tutorial", &Ui::Tutorial)
+        .method("TutDisable", &Ui::TutDisable)
+        .method("SaveNumber", &Ui::SaveNumber)
+        .method("OpenSliderChest", &Ui::OpenSliderChest)
+        .method("Big", &Ui::Big)
+        .method("StartGemParticleTransform", &Ui::StartGemParticleTransform)
+        .method("SpawnBoth", &Ui::SpawnBoth)
+        .method("SpawnGameBoth", &Ui::SpawnGameBoth);
+}
+
+using platform::GameObject;
+using platform::Ref;
+using platform::SaveStore;
+
+namespace {
+
+GameObject* objectOf(GameObject* o) {
+    return o;
+}
+GameObject* objectOf(platform::Component* c) {
+    return c ? &c->gameObject() : nullptr;
+}
+
+// Shows or hides the object behind a reference (an object, or the object of a label, image or
+// button); an unset reference is skipped.
+template <class T> void setShown(const Ref<T>& ref, bool shown) {
+    if (GameObject* o = objectOf(ref.get())) {
+        o->SetActive(shown);
+    }
+}
+
+// Shows or hides the parent of a label's object.
+void setParentShown(const Ref<platform::Text>& label, bool shown) {
+    if (platform::Text* t = label.get()) {
+        if (GameObject* parent = t->gameObject().parent()) {
+            parent->SetActive(shown);
+        }
+    }
+}
+
+void buttonCue() {
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->Button();
+    }
+}
+
+// Wires a click to a handler of the HUD; the handler is skipped once the HUD is gone.
+void wireClick(const Ref<platform::Button>& button, Ui& ui, void (Ui::*handler)()) {
+    if (platform::Button* b = button.get()) {
+        b->onClick.AddListener([self = Ref<Ui>(ui), handler] {
+            if (Ui* u = self.get()) {
+                (u->*handler)();
+            }
+        });
+    }
+}
+
+// The picture index `index` within a list of `n` pictures: past the last comes the first
+// again, and an index saved for a longer list still lands on a picture.
+int wrapPicture(int index, int n) {
+    if (n <= 0) {
+        return 0;
+    }
+    const int r = index % n;
+    return r < 0 ? r + n : r;
+}
+
+} // namespace
+
+void Ui::Awake() {
+    instance = this;
+}
+
+void Ui::OnEnable() {
+    // The totals are shown until play starts; the first touch of play swaps them for the
+    // level's own amounts.
+    setParentShown(totalDiamond, true);
+    setParentShown(totalGold, true);
+    setParentShown(goldText, false);
+    setParentShown(diamondText, false);
+    setShown(timeLimitForEat, false);
+    setShown(tutorialText, false);
+    if (GameObject* panel = upgradePanel.get()) {
+        panel->SetActive(true);
+        upgradePanelAnimator = panel->GetComponent<platform::Animator>();
+    }
+    VibrationImageSetup();
+}
+
+void Ui::Start() {
+    imageno = SaveStore::GetInt("levelimage", 0);
+    fillAmount = 0.f;
+    if (platform::Image* f = filler.get()) {
+        f->fillAmount = 0.f;
+    }
+    setShown(snakeSkinPanel, false);
+    setShown(keyOpenPanel, false);
+    setShown(notEnoughGemsText, false);
+
+    wireClick(pause, *this, &Ui::Retry);
+    wireClick(home, *this, &Ui::MainMenu);
+    wireClick(nextBtn, *this, &Ui::NextLevel);
+
+    setShown(pausedText, false);
+    setShown(victoryUi, false);
+    setShown(defeatUi, false);
+
+    wireClick(retryBtn, *this, &Ui::Retry);
+
+    setShown(confettiEffect, false);
+    setShown(nextBtn, false);
+    setShown(comboValueText, false);
+    setShown(killIndicator, false);
+
+    loadCount = SaveStore::GetInt("LoadCount", 0);
+
+    for (const auto& word : comboTextWords) {
+        setShown(word, false);
+    }
+
+    if (platform::Text* reason = fellDownText.get()) {
+        const GameManager* gm = GameManager::Instance.get();
+        reason->text = gm && gm->isVaccumTypeEnabled ? "Out of time" : "You fell down";
+    }
+
+    if (isTutorialEnabled) {
+        Tutorial();
+    }
+
+    SetUpProgressStrip();
+    // The banner belongs to the service hub, which this build does not have yet.
+}
+
+void Ui::SetUpProgressStrip() {
+    LevelShowNo = SaveStore::GetInt("levelshow", 0);
+    LevelDisplayNo = SaveStore::GetInt("leveldisplay", 0);
+    // Only SaveNumber writes the marker, always 0..4; anything else is a damaged save and
+    // starts the stretch over rather than leaving the markers behind for good.
+    if (LevelShowNo < 0 || LevelShowNo > 4) {
+        LevelShowNo = 0;
+    }
+
+    GameObject* markers = LevelShowParent.get();
+    auto colourMarker = [markers](int index, const platform::Color& colour) {
+        if (!markers) {
+            return;
+        }
+        if (GameObject* marker = markers->child(static_cast<std::size_t>(index))) {
+            if (auto* image = marker->GetComponent<platform::Image>()) {
+                image->color = colour;
+            }
+        }
+    };
+    if (LevelShowNo > 0) {
+        for (int i = 0; i < LevelShowNo; ++i) {
+            colourMarker(i, completedLevel);
+        }
+        platform::Log::write("Levelshowno is " + std::to_string(LevelShowNo));
+    }
+    colourMarker(LevelShowNo, currentLevel);
+
+    const int pictures = static_cast<int>(levelImage.size());
+    if (LevelShowNo == 4) {
+        LevelShowNo = 0;
+        imageno = wrapPicture(imageno + 1, pictures);
+        platform::Log::write("Image No is " + std::to_string(imageno));
+        SaveStore::SetInt("levelimage", imageno);
+    } else {
+        LevelShowNo += 1;
+    }
+
+    LevelDisplayNo += 1;
+    if (platform::Text* line = levelShowNext.get()) {
+        line->text = "Level " + std::to_string(LevelDisplayNo);
+    }
+
+    if (pictures > 0) {
+        const int current = wrapPicture(imageno, pictures);
+        if (platform::Image* image = currentLevelImage.get()) {
+            image->sprite = levelImage[static_cast<std::size_t>(current)];
+        }
+        if (platform::Image* image = nextLevelImage.get()) {
+            image->sprite =
+                levelImage[static_cast<std::size_t>(wrapPicture(current + 1, pictures))];
+        }
+    }
+}
+
+void Ui::Update() {
+    if (platform::Input::GetKeyDown(platform::KeyCode::Space)) {
+        NormalClaimDiamonds();
+    }
+}
+
+void Ui::Retry() {
+    buttonCue();
+    Invoke("ReloadLevel", 0.5f);
+    // The interstitial before the reload belongs to the service hub, not built yet.
+}
+
+void Ui::ReloadLevel() {
+    platform::SceneManager::LoadScene(platform::SceneManager::activeBuildIndex());
+}
+
+void Ui::MainMenu() {
+    buttonCue();
+}
+
+void Ui::NextLevel() {
+    if (LevelManager* levels = LevelManager::instance.get()) {
+        levels->NextLevel();
+    }
+}
+
+void Ui::Paused() {
+    buttonCue();
+    if (isPaused) {
+        platform::Time::setTimeScale(1.f);
+        isPaused = false;
+    } else {
+        platform::Time::setTimeScale(0.f);
+        isPaused = true;
+    }
+    setShown(pausedText, isPaused);
+}
+
+void Ui::VibrationSwitch() {
+    // The switch lives on the service hub; without one there is nothing to flip, and the icon
+    // keeps its scene colour.
+}
+
+void Ui::VibrationImageSetup() {
+    // Coloured from the service hub's switch once the hub exists; until then the icon keeps
+    // its scene colour.
+}
+
+void Ui::NormalClaimDiamonds() {
+    loadCount += 1;
+    SaveNumber();
+    SaveStore::SetInt("LoadCount", loadCount);
+    setShown(nextBtn, false);
+    claimRewardedClicked = true;
+    buttonCue();
+    Invoke("ShowingAds", 1.8f);
+    StartGemParticle(ScreenCentre());
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->DiamondCatch();
+    }
+    setShown(normalClaimBtn, false);
+    setShown(claim3xBtn, false);
+    // The review counter belongs to the service hub, not built yet.
+}
+
+void Ui::ShowingAds() {
+    if (LevelManager* levels = LevelManager::instance.get()) {
+        levels->NextLevel();
+    }
+}
+
+void Ui::LoadClaimButton() {
+    Invoke("InvokingNormalClaimButton", 3.f);
+}
+
+void Ui::InvokingNormalClaimButton() {
+    if (!isTurnOff) {
+        setShown(normalClaimBtn, true);
+    }
+}
+
+void Ui::EnableNextButton() {
+    StartCoroutine(EnableBtn(2.f));
+}
+
+platform::Routine Ui::EnableBtn(float seconds) {
+    co_await platform::wait_seconds(seconds);
+    setShown(nextBtn, true);
+}
+
+void Ui::Revive() {
+    // Revive is paid by a rewarded ad of the service hub; without the hub it does nothing.
+}
+
+void Ui::NewItemUnlockButton() {
+    if (platform::Application::isEditor()) {
+        if (SnakePropsPopup* popup = SnakePropsPopup::instance.get()) {
+            popup->Unlock();
+        }
+    }
+    // Outside the editor the item is paid by a rewarded ad of the service hub, not built yet.
+}
+
+void Ui::AudioShopButton() {
+    buttonCue();
+}
+
+void Ui::Tutorial() {
+    setShown(tutorialText, true);
+    Invoke("TutDisable", 3.f);
+}
+
+void Ui::TutDisable() {
+    setShown(tutorialText, false);
+}
+
+void Ui::SaveNumber() {
+    platform::Log::write("Number Saving");
+    SaveStore::SetInt("levelshow", LevelShowNo);
+    SaveStore::SetInt("leveldisplay", LevelDisplayNo);
+}
+
+void Ui::OpenSliderChest() {
+    platform::Log::write("openChest");
+    if (platform::Animator* chest = chestParent.get()) {
+        chest->SetTrigger("repeat");
+    }
+}
+
+void Ui::Big() {
+    setShown(BigChest, true);
+}
+
+void Ui::PlayFlight(platform::CoinFlight* flight, const glm::vec3& from, bool hasIcon) {
+    if (flight) {
+        flight->Play(from, hasIcon, false, false);
+    }
+}
+
+void Ui::StartCoinParticle(const glm::vec3& pos) {
+    PlayFlight(coinParticle.get(), pos, coinTotalImage.get() != nullptr);
+}
+
+void Ui::StartGemParticle(const glm::vec3& pos) {
+    PlayFlight(gemParticle.get(), pos, gemTotalImage.get() != nullptr);
+}
+
+void Ui::StartGemParticleTransform() {
+    GameObject* from = shopGemPos.get();
+    if (!from) {
+        return; // the flight starts at that element; without it there is nowhere to start
+    }
+    const glm::vec2 centre = platform::UiRect::screenRectOf(*from).center();
+    PlayFlight(shopGemParticle.get(), {centre.x, centre.y, 0.f}, true);
+}
+
+void Ui::StartParticleInGameUi(const glm::vec3& startPos, GameObject* endPos) {
+    PlayFlight(shopGemParticle.get(), startPos, endPos != nullptr);
+}
+
+void Ui::SpawnBoth() {
+    PlayFlight(coinParticle.get(), ScreenCentre(), coinTotalImage.get() != nullptr);
+    PlayFlight(gemParticle.get(), ScreenCentre(), gemTotalImage.get() != nullptr);
+}
+
+void Ui::SpawnGameBoth() {
+    PlayFlight(coinGameParticle.get(), ScreenCentre(), coinGameImage.get() != nullptr);
+    PlayFlight(gemGameParticle.get(), ScreenCentre(), gemGameImage.get() != nullptr);
+}
+
+glm::vec3 Ui::ScreenCentre() {
+    return {static_cast<float>(platform::Screen::width() / 2),
+            static_cast<float>(platform::Screen::height() / 2), 0.f};
+}
