@@ -77,6 +77,9 @@ void RenderSystem::lateUpdate(float /*deltaTime*/) {
 }
 
 void RenderSystem::drawScene(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return; // minimised
+    }
     if (!gl_) {
         gl_ = std::make_unique<GlRenderer>();
         if (!gl_->ok()) {
