@@ -33,7 +33,7 @@ constexpr float kVanishDistance = 0.3f;
 void setMouthEating(bool eating) {
     if (EatScript* mouth = EatScript::instance.get()) {
         if (platform::Animator* anim = mouth->_anim.get()) {
-            anim->SetBool(EatScript::Eat, eating);
+            anim->SetBool(MoveTowardsSnakeMouth::Eat, eating);
         }
     }
 }

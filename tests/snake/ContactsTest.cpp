@@ -165,7 +165,12 @@ TEST_F(Contacts, FinishLineWinsOnlyAfterTheLastTarget) {
     frame();
     movement->OnTriggerEnter(finish);
     EXPECT_TRUE(confetti->activeSelf());
-    EXPECT_FALSE(gm->isVictory); // the victory itself follows two seconds later
+    // Crossing the line does not decide the victory; it follows two seconds later.
+    EXPECT_FALSE(gm->isVictory);
+    seconds(1.9f);
+    EXPECT_EQ(gm->_victoryRuns, 0);
+    seconds(0.2f);
+    EXPECT_EQ(gm->_victoryRuns, 1);
 }
 
 } // namespace
