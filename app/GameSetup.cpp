@@ -1,14 +1,44 @@
 #include "app/GameSetup.hpp"
 
+#include "platform/animation/AnimationSystem.hpp"
+#include "platform/audio/AudioSystem.hpp"
+#include "platform/content/ContentLoader.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/input/InputSystem.hpp"
+#include "platform/navigation/NavigationWorld.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/render/RenderSystem.hpp"
+#include "platform/render/Window.hpp"
+#include "platform/tween/TweenSystem.hpp"
+#include "platform/ui/UiSystem.hpp"
 
 namespace app {
 
-void GameSetup::addSubsystems(platform::Engine& /*engine*/, bool /*window*/) {}
+void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window, bool sound) {
+    // Input first (frame step 1), rendering last (step 8).
+    auto& input = engine.addSubsystem(std::make_unique<platform::InputSystem>());
+    auto& ui = engine.addSubsystem(std::make_unique<platform::UiSystem>());
+    engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
+    engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
+    engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
+    engine.addSubsystem(std::make_unique<platform::TweenSystem>());
+    engine.addSubsystem(sound ? platform::AudioSystem::createWindowed()
+                              : platform::AudioSystem::createHeadless());
+    engine.addSubsystem(std::make_unique<platform::RenderSystem>(window));
+    if (window) {
+        input.attachWindow(*window);
+        ui.attachWindow(*window);
+    }
+}
 
-bool GameSetup::loadContent(platform::Engine& /*engine*/, std::string& error) {
-    error = "content loading is not available yet";
-    return false;
+bool GameSetup::loadContent(platform::Engine& engine, std::string& error) {
+    platform::ContentLoader content;
+    platform::FaultList faults;
+    if (!content.install(engine, faults)) {
+        error = faults.text();
+        return false;
+    }
+    return true;
 }
 
 } // namespace app

@@ -1,20 +1,22 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace platform {
 class Engine;
-}
+class Window;
+} // namespace platform
 
 namespace app {
 
-// Puts together what every run of the game needs: the engine facilities (headless twins or the
-// window's backends) and the content's build list.
+// Puts together what every run of the game needs: the engine facilities (headless twins, or
+// the window's backends when a window is given) and the content's build list.
 class GameSetup {
 public:
-    static void addSubsystems(platform::Engine& engine, bool window);
-    // Reads content/build.json and hands the engine its scenes; false with a message when the
-    // content cannot be read.
+    static void addSubsystems(platform::Engine& engine, platform::Window* window, bool sound);
+    // Reads content/build.json and hands the engine its scenes; false with every fault in
+    // `error` when the content cannot be read.
     static bool loadContent(platform::Engine& engine, std::string& error);
 };
 

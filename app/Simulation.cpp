@@ -1,15 +1,355 @@
 #include "app/Simulation.hpp"
 
+#include "app/Autopilot.hpp"
+#include "app/GameSetup.hpp"
+#include "app/InputScript.hpp"
+
+#include "level/GameManager.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/input/Application.hpp"
+#include "platform/input/InputSystem.hpp"
+#include "platform/input/KeyCode.hpp"
+#include "platform/render/Window.hpp"
+#include "platform/storage/SaveStore.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Text.hpp"
+#include "screens/Ui.hpp"
+#include "snake/SnakeMovement.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
 namespace app {
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onStopSignal(int) {
+    stopRequested = 1;
+}
+
+void installStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+// The headless runner prints the engine log as it is written.
+class StdoutLog {
+public:
+    StdoutLog() {
+        handle_ = platform::Log::addSink([](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        });
+    }
+    ~StdoutLog() {
+        platform::Log::removeSink(handle_);
+        std::fflush(stdout);
+    }
+
+private:
+    int handle_;
+};
+
+// The window build writes the log to a file next to the saved progress.
+class FileLog {
+public:
+    explicit FileLog(const std::filesystem::path& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (file_) {
+            handle_ = platform::Log::addSink([this](std::string_view line) {
+                std::fwrite(line.data(), 1, line.size(), file_);
+                std::fputc('\n', file_);
+                std::fflush(file_);
+            });
+        }
+    }
+    ~FileLog() {
+        if (file_) {
+            platform::Log::removeSink(handle_);
+            std::fclose(file_);
+        }
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int handle_ = 0;
+};
+
+platform::RuntimePlatform platformFromName(const std::string& name) {
+    if (name == "android") {
+        return platform::RuntimePlatform::Android;
+    }
+    if (name == "ios") {
+        return platform::RuntimePlatform::IPhonePlayer;
+    }
+    return platform::RuntimePlatform::LinuxPlayer;
+}
+
+bool openStore(const Options& options, std::string& error) {
+    std::filesystem::path folder = options.saveDir.empty() ? platform::SaveStore::DefaultFolder()
+                                                           : std::filesystem::path(options.saveDir);
+    if (folder.empty()) {
+        error = "no folder for saved progress: set --save DIR, COIL_SAVE_DIR or HOME";
+        return false;
+    }
+    return platform::SaveStore::Open(folder, &error);
+}
+
+// Presses the screen's button named by one of the Ui's fields.
+bool clickButton(const std::string& name) {
+    Ui* ui = Ui::instance.get();
+    const platform::TypeInfo* type = ui ? ui->typeInfo() : nullptr;
+    const platform::FieldInfo* field = type ? type->field(name) : nullptr;
+    if (!field) {
+        return false;
+    }
+    void* address = field->address(*ui);
+    platform::Button* button = nullptr;
+    if (field->type.kind == platform::FieldKind::ComponentRef &&
+        field->type.refType == typeid(platform::Button)) {
+        button = static_cast<platform::Ref<platform::Button>*>(address)->get();
+    } else if (field->type.kind == platform::FieldKind::ObjectRef) {
+        if (auto* o = static_cast<platform::Ref<platform::GameObject>*>(address)->get()) {
+            button = o->GetComponent<platform::Button>();
+        }
+    }
+    if (!button) {
+        return false;
+    }
+    if (button->isActiveAndEnabled() && button->interactable) {
+        button->Click();
+    }
+    return true;
+}
+
+// Returns an empty string, or what is wrong with the action.
+std::string apply(platform::InputSystem& input, const InputAction& a) {
+    using Kind = InputAction::Kind;
+    switch (a.kind) {
+    case Kind::Touch: {
+        platform::TouchPhase phase = a.phase == "begin"  ? platform::TouchPhase::Began
+                                     : a.phase == "move" ? platform::TouchPhase::Moved
+                                     : a.phase == "end"  ? platform::TouchPhase::Ended
+                                                         : platform::TouchPhase::Canceled;
+        input.injectTouch(phase, a.x, a.y);
+        return {};
+    }
+    case Kind::Tap:
+        input.injectTap(a.x, a.y);
+        return {};
+    case Kind::Joystick:
+        input.injectJoystick(a.h, a.v);
+        return {};
+    case Kind::Key:
+        if (auto key = platform::keyCodeFromName(a.name)) {
+            input.pressKey(*key);
+            return {};
+        }
+        return "unknown key \"" + a.name + "\"";
+    case Kind::Click:
+        if (!clickButton(a.name)) {
+            return "the screen has no button named \"" + a.name + "\"";
+        }
+        return {};
+    }
+    return {};
+}
+
+std::string summaryLine(platform::Engine& engine, double time) {
+    nlohmann::json s;
+    s["scene"] = engine.activeScene().buildIndex();
+    s["time"] = std::round(time * 1000.0) / 1000.0;
+    GameManager* gm = GameManager::Instance.get();
+    SnakeMovement* snake = SnakeMovement::instance.get();
+    s["started"] = snake ? snake->isAbilitiesDisabled : false;
+    s["victory"] = gm ? gm->_victoryRuns > 0 : false;
+    s["defeat"] = gm ? gm->_defeatRuns > 0 : false;
+    platform::Text* reason = Ui::instance ? Ui::instance->fellDownText.get() : nullptr;
+    if (gm && gm->_defeatRuns > 0 && reason) {
+        s["reason"] = reason->text;
+    } else {
+        s["reason"] = nullptr;
+    }
+    s["targetsLeft"] = gm ? gm->TargetCount() : 0;
+    s["levelGold"] = gm ? gm->CurrentLevelGold() : 0;
+    s["levelDiamond"] = gm ? gm->CurrentLevelDiamond() : 0;
+    s["totalGold"] = gm ? gm->totalGold : platform::SaveStore::GetInt("totalScore");
+    s["totalDiamond"] = gm ? gm->totalDiamond : platform::SaveStore::GetInt("totalDiamond");
+    s["keys"] = gm ? gm->totalKey : platform::SaveStore::GetInt("totalKey");
+    return s.dump();
+}
+
+} // namespace
 
 int Simulation::run() {
     return options_.command == "sim" ? runHeadless() : runWindow();
 }
+
 int Simulation::runHeadless() {
-    return 2;
+    std::optional<InputScript> script;
+    if (!options_.inputFile.empty()) {
+        std::string error;
+        script = InputScript::load(options_.inputFile, error);
+        if (!script) {
+            std::fprintf(stderr, "coil: %s\n%s", error.c_str(), Options::usage());
+            return 2;
+        }
+    }
+    installStopSignals();
+    StdoutLog log;
+    std::string error;
+    if (!openStore(options_, error)) {
+        std::fprintf(stderr, "coil: %s\n", error.c_str());
+        return 1;
+    }
+    platform::Application::setPlatform(platformFromName(options_.platform));
+    platform::Application::setEditor(false);
+
+    // A screenshot needs a picture: a hidden window when a display exists. The window outlives
+    // the engine, whose render system draws into it.
+    std::unique_ptr<platform::Window> window;
+    if (!options_.screenshot.empty()) {
+        window = std::make_unique<platform::Window>();
+        platform::WindowOptions wo;
+        wo.hidden = true;
+        wo.vsync = false;
+        if (!window->create(wo, &error)) {
+            std::fprintf(stderr, "coil: cannot take a screenshot: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    platform::Engine engine(options_.seed);
+    GameSetup::addSubsystems(engine, window.get(), false);
+    if (!GameSetup::loadContent(engine, error)) {
+        std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
+        return 1;
+    }
+    if (options_.scene >= static_cast<int>(engine.buildList().size())) {
+        std::fprintf(stderr, "coil: --scene %d is not in the build list (0 to %zu)\n%s",
+                     options_.scene, engine.buildList().size() - 1, Options::usage());
+        return 2;
+    }
+    if (!engine.loadNow(options_.scene, &error)) {
+        std::fprintf(stderr, "coil: %s\n", error.c_str());
+        return 1;
+    }
+    auto* input = engine.subsystem<platform::InputSystem>();
+    std::optional<Autopilot> pilot;
+    if (options_.autopilot) {
+        pilot.emplace(options_.seed);
+    }
+    const double dt = options_.dt;
+    const long frames = std::lround(options_.seconds / dt);
+    bool shot = options_.screenshot.empty();
+    double time = 0.0;
+    int status = 0;
+    for (long frame = 0; frame < frames && !stopRequested; ++frame) {
+        time = static_cast<double>(frame) * dt;
+        if (script) {
+            for (const InputAction& a : script->take(time)) {
+                if (std::string e = apply(*input, a); !e.empty()) {
+                    std::fprintf(stderr, "coil: %s:%d: %s\n", options_.inputFile.c_str(), a.line,
+                                 e.c_str());
+                    status = 2;
+                    break;
+                }
+            }
+            if (status) {
+                break;
+            }
+        }
+        if (pilot) {
+            pilot->update(*input, time);
+        }
+        engine.step(static_cast<float>(dt));
+        time = static_cast<double>(frame + 1) * dt;
+        if (!shot && time + 1e-9 >= options_.screenshotAt) {
+            if (!window->screenshot(options_.screenshot, &error)) {
+                std::fprintf(stderr, "coil: screenshot failed: %s\n", error.c_str());
+                status = 1;
+            }
+            shot = true;
+        }
+    }
+    if (!shot && status == 0) {
+        std::fprintf(stderr, "coil: the run ended before --at %g\n", options_.screenshotAt);
+        status = 1;
+    }
+    if (options_.summary) {
+        std::fflush(stdout);
+        std::printf("%s\n", summaryLine(engine, time).c_str());
+    }
+    return status;
 }
+
 int Simulation::runWindow() {
-    return 2;
+    std::string error;
+    if (!openStore(options_, error)) {
+        std::fprintf(stderr, "coil: %s\n", error.c_str());
+        return 1;
+    }
+    std::filesystem::path logFile = platform::SaveStore::File().parent_path() / "coil.log";
+    FileLog log(logFile);
+    platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
+    platform::Application::setEditor(false);
+
+    platform::Window window;
+    platform::WindowOptions wo;
+    wo.width = options_.windowWidth;
+    wo.height = options_.windowHeight;
+    wo.fullscreen = options_.fullscreen;
+    if (!window.create(wo, &error)) {
+        std::fprintf(stderr, "coil: cannot open the game window: %s\n", error.c_str());
+        return 1;
+    }
+    platform::Engine engine(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    GameSetup::addSubsystems(engine, &window, true);
+    if (!GameSetup::loadContent(engine, error)) {
+        std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
+        return 1;
+    }
+    int scene = options_.scene < 0 ? 0 : options_.scene;
+    if (scene >= static_cast<int>(engine.buildList().size())) {
+        std::fprintf(stderr, "coil: --scene %d is not in the build list\n%s", scene,
+                     Options::usage());
+        return 2;
+    }
+    if (!engine.loadNow(scene, &error)) {
+        std::fprintf(stderr, "coil: %s\n", error.c_str());
+        return 1;
+    }
+    installStopSignals();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!window.shouldClose() && !stopRequested) {
+        window.pollEvents();
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.step(dt);
+        // Pace to the target frame rate when vsync does not.
+        int fps = engine.targetFrameRate();
+        if (fps > 0 && fps < 1000) {
+            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    return 0;
 }
 
 } // namespace app
