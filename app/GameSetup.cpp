@@ -15,7 +15,9 @@
 namespace app {
 
 void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window, bool sound) {
-    // Input first (frame step 1), rendering last (step 8).
+    // The render system pumps the window's events at the start of a frame, so it comes before
+    // input; it is the only one that draws (step 8).
+    engine.addSubsystem(std::make_unique<platform::RenderSystem>(window));
     auto& input = engine.addSubsystem(std::make_unique<platform::InputSystem>());
     auto& ui = engine.addSubsystem(std::make_unique<platform::UiSystem>());
     engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
@@ -24,7 +26,6 @@ void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window
     engine.addSubsystem(std::make_unique<platform::TweenSystem>());
     engine.addSubsystem(sound ? platform::AudioSystem::createWindowed()
                               : platform::AudioSystem::createHeadless());
-    engine.addSubsystem(std::make_unique<platform::RenderSystem>(window));
     if (window) {
         input.attachWindow(*window);
         ui.attachWindow(*window);

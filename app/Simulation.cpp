@@ -336,7 +336,6 @@ int Simulation::runWindow() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!window.shouldClose() && !stopRequested) {
-        window.pollEvents();
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
