@@ -20,7 +20,12 @@ void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window
     engine.addSubsystem(std::make_unique<platform::RenderSystem>(window));
     auto& input = engine.addSubsystem(std::make_unique<platform::InputSystem>());
     auto& ui = engine.addSubsystem(std::make_unique<platform::UiSystem>());
-    engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
+    auto& physics = engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
+    // The game's layer matrix: the head and mouth (layer 0) pass through the snake's own body
+    // segments (8) and through the crowd (12); the segments pass through each other.
+    physics.IgnoreLayerCollision(0, 8);
+    physics.IgnoreLayerCollision(8, 8);
+    physics.IgnoreLayerCollision(0, 12);
     engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
     engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
     engine.addSubsystem(std::make_unique<platform::TweenSystem>());
