@@ -116,7 +116,7 @@ void CrushScript::Start() {
         hitEvent.floatParameter = 0.f;
         attackClip->AddEvent(std::move(hitEvent));
     }
-    if (platform::GameObject* head = headPos.get()) {
+    if (platform::GameObject* head = headPos.get(); head && headMat) {
         if (platform::GameObject* skin = head->child(0)) {
             if (auto* renderer = skin->GetComponent<platform::Renderer>()) {
                 renderer->setMaterial(headMat);
@@ -282,13 +282,17 @@ void CrushScript::StartDying() {
     }
     // Every frame the member stays trapped asks again; the finish step itself runs only once.
     const platform::Ref<CrushScript> self(this);
-    platform::Tween::PunchScale(*head, glm::vec3(headScaleSize), kHeadPunchTime, 10, 1.f)
-        .SetEase(platform::Ease::Linear)
-        .OnComplete([self] {
-            if (CrushScript* member = self.get()) {
-                member->FinishMethod();
-            }
-        });
+    platform::Tween punch =
+        platform::Tween::PunchScale(*head, glm::vec3(headScaleSize), kHeadPunchTime, 10, 1.f);
+    punch.SetEase(platform::Ease::Linear).OnComplete([self] {
+        if (CrushScript* member = self.get()) {
+            member->FinishMethod();
+        }
+    });
+    // Where nothing runs tweens the punch never completes; the member must die all the same.
+    if (!punch.isActive()) {
+        FinishMethod();
+    }
 }
 
 void CrushScript::FinishMethod() {
