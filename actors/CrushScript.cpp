@@ -99,6 +99,15 @@ void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
         .method("FinishMethod", &CrushScript::FinishMethod);
 }
 
+bool CrushScript::HasGiantHitEvent(const platform::AnimationClip& clip) {
+    for (const platform::AnimationEvent& e : clip.events()) {
+        if (e.functionName == "GiantAnimationEvent" && e.time == kGiantHitTime) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CrushScript::Start() {
     GameManager* gm = GameManager::Instance.get();
     if (gm && gm->isBossLevel) {
@@ -109,7 +118,9 @@ void CrushScript::Start() {
     _snakeTarget = platform::FindWithTag("Head");
     _agent = GetComponent<platform::NavMeshAgent>();
     _anim = GetComponent<platform::Animator>();
-    if (isGiant && attackClip) {
+    // The clip is shared by every giant and outlives the scene, so the event goes in once:
+    // a second copy would play the hit sound once more per giant and per retry.
+    if (isGiant && attackClip && !HasGiantHitEvent(*attackClip)) {
         platform::AnimationEvent hitEvent;
         hitEvent.time = kGiantHitTime;
         hitEvent.functionName = "GiantAnimationEvent";

@@ -73,6 +73,7 @@ public:
     void GiantAnimationEvent();
     void ThrowHammer() {}
     void FinishMethod();
+    static bool HasGiantHitEvent(const platform::AnimationClip& clip);
 
     void Start() override;
     void Update() override;

@@ -32,6 +32,16 @@ TEST_F(CrowdSetUp, FirstFrameDrawsTheCounterFindsTheHeadAndDressesIt) {
     EXPECT_EQ(skin->sharedMaterial(), &headMat);
 }
 
+// The clip is shared by all giants and outlives the scene: its hit event goes in once, or
+// every attack would sound once per giant (and once more per retry).
+TEST_F(CrowdSetUp, GiantsSharingTheAttackClipAddItsHitEventOnce) {
+    member({.giant = true});
+    member({.giant = true});
+    member({.giant = true});
+    frames(1);
+    EXPECT_EQ(attack.events().size(), 1u);
+}
+
 struct CountdownCase {
     const char* name;
     bool throwSpear;
