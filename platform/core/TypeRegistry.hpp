@@ -15,8 +15,13 @@ class TypeRegistry {
 public:
     static TypeRegistry& instance();
 
+    // Content names a class without its namespace ("Rigidbody", not "platform::Rigidbody"),
+    // however the registration spelled it.
     template <class C> const TypeInfo& add(std::string name) {
         auto info = std::make_unique<TypeInfo>();
+        if (std::size_t colon = name.rfind("::"); colon != std::string::npos) {
+            name.erase(0, colon + 2);
+        }
         info->name = std::move(name);
         info->type = typeid(C);
         info->stepHooks = stepHooksOf<C>();
