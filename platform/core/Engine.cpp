@@ -429,6 +429,21 @@ void Engine::activateBuilt(const std::vector<GameObject*>& objects) {
 
 GameObject* Engine::Instantiate(const ObjectTemplate& tmpl, const glm::vec3& position,
                                 const glm::quat& rotation, GameObject* parent) {
+    return spawn(tmpl, [&](GameObject& root) {
+        if (parent) {
+            root.SetParent(parent, false);
+        }
+        root.setPositionAndRotation(position, rotation);
+    });
+}
+
+GameObject* Engine::Instantiate(const ObjectTemplate& tmpl) {
+    return spawn(tmpl, [](GameObject&) {});
+}
+
+// Builds the copy without hooks, places it, then runs its creation and activation.
+GameObject* Engine::spawn(const ObjectTemplate& tmpl,
+                          const std::function<void(GameObject&)>& place) {
     if (!tmpl) {
         return nullptr;
     }
@@ -439,26 +454,7 @@ GameObject* Engine::Instantiate(const ObjectTemplate& tmpl, const glm::vec3& pos
     if (!root) {
         discardBuiltSince(scene, mark);
     } else {
-        if (parent) {
-            root->SetParent(parent, false);
-        }
-        root->setPositionAndRotation(position, rotation);
-    }
-    Ref<GameObject> keep(root);
-    scene.EndBuild();
-    return keep.get();
-}
-
-GameObject* Engine::Instantiate(const ObjectTemplate& tmpl) {
-    if (!tmpl) {
-        return nullptr;
-    }
-    Scene& scene = *scene_;
-    const std::size_t mark = scene.built_.size();
-    scene.BeginBuild();
-    GameObject* root = tmpl.build(scene);
-    if (!root) {
-        discardBuiltSince(scene, mark);
+        place(*root);
     }
     Ref<GameObject> keep(root);
     scene.EndBuild();

@@ -166,6 +166,7 @@ private:
         std::unordered_set<GameObject*> seen;
     };
 
+    GameObject* spawn(const ObjectTemplate& tmpl, const std::function<void(GameObject&)>& place);
     void fixedStep();
     void runStarts();
     void runUpdates();
