@@ -1,16 +1,358 @@
 #include "app/Autopilot.hpp"
 
+#include "actors/CrushScript.hpp"
+#include "level/GameManager.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/input/InputSystem.hpp"
+#include "platform/input/KeyCode.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/ui/Button.hpp"
+#include "screens/KeyOpenChest.hpp"
+#include "screens/SnakePropsPopup.hpp"
+#include "screens/Ui.hpp"
+#include "snake/EatScript.hpp"
+#include "snake/MoveTowardsSnakeMouth.hpp"
+#include "snake/SnakeMovement.hpp"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace app {
 
-void Autopilot::update(platform::InputSystem& input, double time) {
-    // Play opens a second after the level starts; touch once it can take the touch.
-    if (!touched_ && time >= 1.2) {
-        input.injectTap(0.5f, 0.7f);
-        touched_ = true;
+namespace {
+
+using platform::GameObject;
+
+constexpr int kGroundMask = 1 << 11;
+// The level opens steering one second after its first frame; touch a little after that.
+constexpr double kFirstTouch = 1.2;
+constexpr double kTapRetry = 0.5;
+// Pause between two presses on a result panel, as a person would take.
+constexpr double kPanelPause = 0.6;
+// Head radius plus room to pass an obstacle without grazing it.
+constexpr float kClearance = 0.65f;
+// While the mouth recharges it circles its next meal at this distance.
+constexpr float kWaitRadius = 2.4f;
+// The coil around a giant: tight enough that its four side rays close on the body.
+constexpr float kCoilRadius = 1.3f;
+constexpr float kPi = 3.14159265f;
+
+glm::vec2 flat(const glm::vec3& v) {
+    return {v.x, v.z};
+}
+
+glm::vec2 rotate(const glm::vec2& v, float radians) {
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+glm::vec2 normalised(const glm::vec2& v) {
+    const float len = glm::length(v);
+    return len > 1e-5f ? v / len : glm::vec2(0.f, 1.f);
+}
+
+bool visible(const GameObject* o) {
+    return o && o->activeInHierarchy() && !o->isDestroyed();
+}
+
+bool active(const platform::Ref<GameObject>& o) {
+    return visible(o.get());
+}
+
+// A crowd member that can still be met: not being drawn in or swallowed, not dying.
+bool alive(const GameObject& member) {
+    const CrushScript* crush = member.GetComponent<CrushScript>();
+    if (!crush || !crush->enabled() || crush->isHit) {
+        return false;
     }
-    (void)seed_;
+    const MoveTowardsSnakeMouth* pull = member.GetComponent<MoveTowardsSnakeMouth>();
+    return !(pull && pull->isMoving);
+}
+
+void collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& out) {
+    if (!active(holder)) {
+        return;
+    }
+    for (GameObject* c : holder->children()) {
+        if (visible(c) && alive(*c)) {
+            out.push_back(c);
+        }
+    }
+}
+
+bool isGiant(const GameObject& member) {
+    const CrushScript* crush = member.GetComponent<CrushScript>();
+    return crush && (crush->isGiant || crush->isBoss);
+}
+
+bool clickIfReady(platform::Button* button) {
+    if (!button || !button->isActiveAndEnabled() || !button->interactable) {
+        return false;
+    }
+    button->Click();
+    return true;
+}
+
+} // namespace
+
+Autopilot::Autopilot(std::uint64_t seed) : random_(seed) {
+    orbitSign_ = random_.value01() < 0.5f ? -1.f : 1.f;
+}
+
+void Autopilot::update(platform::InputSystem& input, double time) {
+    if (finished_) {
+        return;
+    }
+    if (claimed_) {
+        // The claim went through in the frame after the key press.
+        finished_ = true;
+        return;
+    }
+    if (handlePanels(input, time)) {
+        return;
+    }
+    steer(input, time);
+}
+
+bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
+    Ui* ui = Ui::instance.get();
+    GameManager* level = GameManager::Instance.get();
+    // The panels count only once the level has been won (before its first frame the screen
+    // still shows every panel the scene holds).
+    if (!ui || !level || !level->isVictory || !active(ui->victoryUi)) {
+        return false;
+    }
+    input.injectJoystick(0.f, 0.f);
+    if (time - lastPanelAction_ < kPanelPause) {
+        return true;
+    }
+    if (active(ui->keyOpenPanel)) {
+        // The key chest: open one gift per key, then leave it for the claim.
+        KeyOpenChest* chest = KeyOpenChest::instance.get();
+        GameManager* gm = GameManager::Instance.get();
+        if (chest && gm && gm->totalKey > 0 && chest->buttonPressCount < 3) {
+            for (const auto& mask : chest->maskButtons) {
+                if (clickIfReady(mask.get())) {
+                    lastPanelAction_ = time;
+                    return true;
+                }
+            }
+        }
+        if (chest) {
+            if (GameObject* leave = chest->gameObject().Find("Leave")) {
+                clickIfReady(leave->GetComponent<platform::Button>());
+            }
+        }
+        lastPanelAction_ = time;
+        return true;
+    }
+    if (active(ui->snakeSkinPanel)) {
+        // The new-item popup: refuse it (taking it needs an ad).
+        if (SnakePropsPopup* popup = SnakePropsPopup::instance.get()) {
+            clickIfReady(popup->noTHanksBwtn.get());
+        }
+        lastPanelAction_ = time;
+        return true;
+    }
+    if (active(ui->victorySubPanel)) {
+        if (lastPanelAction_ < 0.0 || time - lastPanelAction_ >= kPanelPause) {
+            input.pressKey(platform::KeyCode::Space);
+            claimed_ = true;
+        }
+        lastPanelAction_ = time;
+    }
+    return true;
+}
+
+void Autopilot::steer(platform::InputSystem& input, double time) {
+    SnakeMovement* snake = SnakeMovement::instance.get();
+    GameManager* gm = GameManager::Instance.get();
+    if (!snake || !gm) {
+        return;
+    }
+    if (!snake->isAbilitiesDisabled) {
+        // Touch to start, again if the first one came before the level took touches.
+        if (time >= kFirstTouch && time - lastTap_ >= kTapRetry) {
+            input.injectTap(0.5f, 0.62f);
+            lastTap_ = time;
+        }
+        return;
+    }
+    if (!started_) {
+        started_ = true;
+        lastCheckTime_ = time;
+        lastCheckPos_ = flat(snake->gameObject().position());
+    }
+    if (gm->isVictory || gm->isLevelFailed || gm->_isDefeatScheduled) {
+        input.injectJoystick(0.f, 0.f);
+        return;
+    }
+    gatherObstacles();
+    const glm::vec2 head = flat(snake->gameObject().position());
+    const glm::vec2 facing = normalised(glm::vec2(snake->dirRefValue.x, snake->dirRefValue.z));
+
+    std::vector<GameObject*> members;
+    collect(gm->targetHolder, members);
+    collect(gm->_firstSessionHolder, members);
+    collect(gm->_secondSessionHolder, members);
+    collect(gm->_thirdSessionHolder, members);
+
+    // Keys first while fewer than three are held: they open the chest at the victory.
+    GameObject* key = nullptr;
+    if (gm->totalKey < 3) {
+        float best = std::numeric_limits<float>::max();
+        for (GameObject* k : platform::FindGameObjectsWithTag("Key")) {
+            if (!visible(k)) {
+                continue;
+            }
+            const float d = glm::length(flat(k->position()) - head);
+            if (d < best) {
+                best = d;
+                key = k;
+            }
+        }
+    }
+
+    GameObject* person = nullptr;
+    GameObject* giant = nullptr;
+    float bestPerson = std::numeric_limits<float>::max();
+    float bestGiant = std::numeric_limits<float>::max();
+    for (GameObject* m : members) {
+        const glm::vec2 to = flat(m->position()) - head;
+        const float d = glm::length(to);
+        // Prefer what lies ahead: turning round costs the body's shape.
+        const float ahead = glm::dot(normalised(to), facing);
+        const float score = d + (1.f - ahead) * 1.2f;
+        if (isGiant(*m)) {
+            if (score < bestGiant) {
+                bestGiant = score;
+                giant = m;
+            }
+        } else if (score < bestPerson) {
+            bestPerson = score;
+            person = m;
+        }
+    }
+
+    const EatScript* mouth = EatScript::instance.get();
+    const bool recharging =
+        mouth && (mouth->isTimerStarted || mouth->isEating) && !mouth->isLastCharacterEat;
+    glm::vec2 wanted{0.f, 1.f};
+    float reach = 2.f;
+    if (key) {
+        const glm::vec2 to = flat(key->position()) - head;
+        wanted = to;
+        reach = glm::length(to);
+    } else if (person && (!giant || bestPerson <= bestGiant + 4.f)) {
+        const glm::vec2 at = flat(person->position());
+        const float d = glm::length(at - head);
+        if (recharging && d < kWaitRadius + 1.5f) {
+            wanted = orbit(head, at, kWaitRadius);
+        } else {
+            wanted = at - head;
+        }
+        reach = d;
+    } else if (giant) {
+        const glm::vec2 at = flat(giant->position());
+        wanted = orbit(head, at, kCoilRadius);
+        reach = glm::length(at - head) + kCoilRadius;
+    } else {
+        input.injectJoystick(0.f, 0.f);
+        return;
+    }
+
+    // A short detour when the head has not got anywhere for a while.
+    if (time - lastCheckTime_ >= 1.5) {
+        if (glm::length(head - lastCheckPos_) < 0.6f) {
+            detour_ = rotate(normalised(wanted), random_.rangeFloat(0.6f, 2.4f) *
+                                                     (random_.value01() < 0.5f ? -1.f : 1.f));
+            detourUntil_ = time + 0.6;
+        }
+        lastCheckPos_ = head;
+        lastCheckTime_ = time;
+    }
+    if (time < detourUntil_) {
+        wanted = detour_;
+        reach = 2.f;
+    }
+    const glm::vec2 dir = safeDirection(head, normalised(wanted), reach);
+    input.injectJoystick(dir.x, dir.y);
+}
+
+glm::vec2 Autopilot::orbit(const glm::vec2& head, const glm::vec2& centre, float radius) const {
+    const glm::vec2 offset = head - centre;
+    const float dist = glm::length(offset);
+    const glm::vec2 radial = normalised(offset);
+    const glm::vec2 tangent = glm::vec2(-radial.y, radial.x) * orbitSign_;
+    // Inside the ring: drift out; outside: spiral in.
+    const float k = std::clamp((dist - radius) / radius, -1.f, 3.f);
+    return normalised(tangent - radial * k * 1.5f);
+}
+
+bool Autopilot::groundAt(const glm::vec2& point) const {
+    return platform::Physics::Raycast(glm::vec3(point.x, 1.f, point.y), glm::vec3(0.f, -1.f, 0.f),
+                                      3.f, kGroundMask);
+}
+
+bool Autopilot::clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, float length) const {
+    for (const Obstacle& o : obstacles_) {
+        const glm::vec2 rel = o.position - from;
+        const float along = std::clamp(glm::dot(rel, dir), 0.f, length);
+        const float miss = glm::length(rel - dir * along);
+        if (miss < o.radius + kClearance) {
+            // Already inside the ring (pushed there): only directions leading out are clear.
+            if (glm::length(rel) < o.radius + kClearance && glm::dot(rel, dir) < 0.f) {
+                continue;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+glm::vec2 Autopilot::safeDirection(const glm::vec2& head, const glm::vec2& wanted,
+                                   float reach) const {
+    // Never probe past what it is heading for: a person at the very edge can still be met.
+    const float nearProbe = std::min(0.7f, reach);
+    const float farProbe = std::min(1.4f, reach + 0.2f);
+    // Turn as little as possible: 0, then alternately towards the orbit side and away.
+    for (int k = 0; k <= 12; ++k) {
+        for (int side : {1, -1}) {
+            if (k == 0 && side == -1) {
+                continue;
+            }
+            const float angle = static_cast<float>(k) * (kPi / 12.f) * side * orbitSign_;
+            const glm::vec2 dir = rotate(wanted, angle);
+            if (groundAt(head + dir * nearProbe) && groundAt(head + dir * farProbe) &&
+                clearOfObstacles(head, dir, 1.6f)) {
+                return dir;
+            }
+        }
+    }
+    return wanted;
+}
+
+void Autopilot::gatherObstacles() {
+    obstacles_.clear();
+    for (const char* tag : {"block", "Enemy"}) {
+        for (GameObject* o : platform::FindGameObjectsWithTag(tag)) {
+            if (!visible(o)) {
+                continue;
+            }
+            float radius = 0.6f;
+            if (const platform::Collider* c = o->GetComponent<platform::Collider>()) {
+                const glm::vec3 e = c->bounds().extents;
+                radius = std::max(e.x, e.z);
+            }
+            obstacles_.push_back({flat(o->position()), radius});
+        }
+    }
 }
 
 } // namespace app

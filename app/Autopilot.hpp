@@ -1,25 +1,63 @@
 #pragma once
 
+#include "platform/core/Random.hpp"
+
+#include <glm/vec2.hpp>
+
 #include <cstdint>
+#include <vector>
 
 namespace platform {
+class GameObject;
 class InputSystem;
-}
+} // namespace platform
 
 namespace app {
 
 // The built-in test player: plays a level like a person, through the same input a person has
 // (a touch to start, then only stick values of the on-screen joystick, and button presses on
-// the result panels).
+// the result panels). It reads the level's state to decide where to steer: it chases people
+// head-on to swallow them, circles nearby while the mouth recharges, coils around giants,
+// picks up keys, and keeps off blocks, spikes, hazards and the edges of the ground. Everything
+// it draws comes from its own generator seeded by the run's seed, so a run replays exactly.
 class Autopilot {
 public:
-    explicit Autopilot(std::uint64_t seed) : seed_(seed) {}
+    explicit Autopilot(std::uint64_t seed);
     // Called before every frame with the simulated real time.
     void update(platform::InputSystem& input, double time);
+    // The level has been played to its end: the plain claim has been taken.
+    bool finished() const { return finished_; }
 
 private:
-    std::uint64_t seed_;
-    bool touched_ = false;
+    struct Obstacle {
+        glm::vec2 position{0.f};
+        float radius = 0.f;
+    };
+
+    void steer(platform::InputSystem& input, double time);
+    bool handlePanels(platform::InputSystem& input, double time);
+    // The way to go: the wanted direction turned as little as needed to stay on the ground and
+    // off the obstacles.
+    // `reach` is how far away the goal is; the ground is not probed beyond it.
+    glm::vec2 safeDirection(const glm::vec2& head, const glm::vec2& wanted, float reach) const;
+    bool groundAt(const glm::vec2& point) const;
+    bool clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, float length) const;
+    void gatherObstacles();
+    glm::vec2 orbit(const glm::vec2& head, const glm::vec2& centre, float radius) const;
+
+    platform::Random random_;
+    bool started_ = false;
+    double lastTap_ = -10.0;
+    double lastPanelAction_ = -10.0;
+    bool claimed_ = false;
+    bool finished_ = false;
+    float orbitSign_ = 1.f;
+    std::vector<Obstacle> obstacles_;
+    // Stuck detection: where the head was when last checked, and a short detour.
+    glm::vec2 lastCheckPos_{0.f};
+    double lastCheckTime_ = 0.0;
+    double detourUntil_ = -1.0;
+    glm::vec2 detour_{0.f};
 };
 
 } // namespace app
