@@ -38,6 +38,20 @@ constexpr double kPanelPause = 0.6;
 constexpr float kClearance = 0.65f;
 // While the mouth recharges it circles its next meal at this distance.
 constexpr float kWaitRadius = 2.4f;
+// People standing this close together count as one group, coiled at this radius.
+constexpr float kGroupRadius = 2.f;
+constexpr float kGroupCoil = 1.6f;
+// A crowd worth coiling: this many people within kCrowdRadius of one another, within reach.
+constexpr int kCrowdSize = 5;
+constexpr float kCrowdRadius = 2.2f;
+constexpr float kCrowdReach = 5.f;
+// The coil starts wide and tightens by kCoilShrink a second, for kCoilTime at most, then the
+// head swallows for kCoilRest before the next one.
+constexpr float kCoilOuter = 2.4f;
+constexpr float kCoilInner = 0.9f;
+constexpr float kCoilShrink = 0.45f;
+constexpr double kCoilTime = 4.0;
+constexpr double kCoilRest = 2.0;
 // The coil around a giant: tight enough that its four side rays close on the body.
 constexpr float kCoilRadius = 1.3f;
 constexpr float kPi = 3.14159265f;
@@ -243,17 +257,34 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     const EatScript* mouth = EatScript::instance.get();
     const bool recharging =
         mouth && (mouth->isTimerStarted || mouth->isEating) && !mouth->isLastCharacterEat;
+    // A mouth that is swallowing someone who is no longer there takes no one else: from then on
+    // only the coils kill.
+    const bool jammed =
+        mouth && mouth->isEating && !mouth->_hitTarget && !mouth->isLastCharacterEat;
     glm::vec2 wanted{0.f, 1.f};
     float reach = 2.f;
     if (key) {
         const glm::vec2 to = flat(key->position()) - head;
         wanted = to;
         reach = glm::length(to);
+    } else if (coiling(members, head, time, jammed ? 1 : kCrowdSize, wanted)) {
+        reach = 3.f;
     } else if (person && (!giant || bestPerson <= bestGiant + 4.f)) {
         const glm::vec2 at = flat(person->position());
         const float d = glm::length(at - head);
         if (recharging && d < kWaitRadius + 1.5f) {
-            wanted = orbit(head, at, kWaitRadius);
+            // Circle the group it stands in: a crowd coiled tightly dies together.
+            glm::vec2 centre{0.f};
+            int n = 0;
+            for (GameObject* m : members) {
+                const glm::vec2 p = flat(m->position());
+                if (!isGiant(*m) && glm::length(p - at) < kGroupRadius) {
+                    centre += p;
+                    ++n;
+                }
+            }
+            centre /= static_cast<float>(std::max(n, 1));
+            wanted = orbit(head, centre, n >= 3 ? kGroupCoil : kWaitRadius);
         } else {
             wanted = at - head;
         }
@@ -283,6 +314,57 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     }
     const glm::vec2 dir = safeDirection(head, normalised(wanted), reach);
     input.injectJoystick(dir.x, dir.y);
+}
+
+glm::vec2 Autopilot::groupCentre(const std::vector<GameObject*>& members, const glm::vec2& at,
+                                 float radius, int& count) const {
+    glm::vec2 centre{0.f};
+    count = 0;
+    for (GameObject* m : members) {
+        const glm::vec2 p = flat(m->position());
+        if (!isGiant(*m) && glm::length(p - at) < radius) {
+            centre += p;
+            ++count;
+        }
+    }
+    return count > 0 ? centre / static_cast<float>(count) : at;
+}
+
+bool Autopilot::coiling(const std::vector<GameObject*>& members, const glm::vec2& head, double time,
+                        int crowdSize, glm::vec2& wanted) {
+    if (coilUntil_ > time) {
+        int n = 0;
+        const glm::vec2 centre = groupCentre(members, coilCentre_, kCrowdRadius, n);
+        if (n >= std::min(2, crowdSize)) {
+            // Follow the group slowly, and pull the ring tighter as it goes round.
+            coilCentre_ += (centre - coilCentre_) * 0.05f;
+            const float t = static_cast<float>(time - coilStart_);
+            const float radius = std::max(kCoilInner, kCoilOuter - kCoilShrink * t);
+            wanted = orbit(head, coilCentre_, radius);
+            return true;
+        }
+        coilUntil_ = time;
+    }
+    if (time < coilUntil_ + kCoilRest && crowdSize > 1) {
+        return false;
+    }
+    // A crowd near the head: coil it, so that its people die together (a combo).
+    for (GameObject* m : members) {
+        const glm::vec2 at = flat(m->position());
+        if (isGiant(*m) || (crowdSize > 1 && glm::length(at - head) > kCrowdReach)) {
+            continue;
+        }
+        int n = 0;
+        const glm::vec2 centre = groupCentre(members, at, kCrowdRadius, n);
+        if (n >= crowdSize) {
+            coilCentre_ = centre;
+            coilStart_ = time;
+            coilUntil_ = time + kCoilTime;
+            wanted = orbit(head, coilCentre_, kCoilOuter);
+            return true;
+        }
+    }
+    return false;
 }
 
 glm::vec2 Autopilot::orbit(const glm::vec2& head, const glm::vec2& centre, float radius) const {

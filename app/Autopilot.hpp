@@ -43,6 +43,11 @@ private:
     bool groundAt(const glm::vec2& point) const;
     bool clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, float length) const;
     void gatherObstacles();
+    // Coiling a crowd: true while a coil runs (and `wanted` is its direction).
+    bool coiling(const std::vector<platform::GameObject*>& members, const glm::vec2& head,
+                 double time, int crowdSize, glm::vec2& wanted);
+    glm::vec2 groupCentre(const std::vector<platform::GameObject*>& members, const glm::vec2& at,
+                          float radius, int& count) const;
     glm::vec2 orbit(const glm::vec2& head, const glm::vec2& centre, float radius) const;
 
     platform::Random random_;
@@ -53,6 +58,9 @@ private:
     bool finished_ = false;
     float orbitSign_ = 1.f;
     std::vector<Obstacle> obstacles_;
+    glm::vec2 coilCentre_{0.f};
+    double coilStart_ = 0.0;
+    double coilUntil_ = -100.0;
     // Stuck detection: where the head was when last checked, and a short detour.
     glm::vec2 lastCheckPos_{0.f};
     double lastCheckTime_ = 0.0;
