@@ -307,7 +307,9 @@ void CrushScript::StartDying() {
 }
 
 void CrushScript::FinishMethod() {
-    if (isHit) {
+    // A member the mouth has taken (it switched this component off) is counted by the swallow;
+    // a head punch that completes meanwhile must not count it a second time.
+    if (isHit || !enabled()) {
         return;
     }
     GameManager* gm = GameManager::Instance.get();

@@ -195,6 +195,12 @@ void EatScript::Update() {
     }
 
     platform::GameObject* member = _hitTarget.get();
+    if (isSwallow && (!member || member->isDestroyed())) {
+        // The caught person is gone (removed by something else while in the mouth): the
+        // swallow ends without paying or counting, and the mouth opens again.
+        AbandonSwallow();
+        return;
+    }
     if (!isSwallow || !member || isGiant(*member)) {
         return;
     }
@@ -241,4 +247,14 @@ void EatScript::Update() {
         gm->SizeIncreaseByTargets();
     }
     isSwallow = false;
+}
+
+void EatScript::AbandonSwallow() {
+    isSwallow = false;
+    isEating = false;
+    _isAnimPlay = false;
+    if (platform::Animator* anim = _anim.get()) {
+        anim->SetBool(Eat, false);
+    }
+    ColEnabler();
 }

@@ -42,6 +42,7 @@ public:
     platform::Ref<platform::Animator> _anim;
 
     void ColEnabler();
+    void AbandonSwallow();
 
     void Awake() override;
     void OnEnable() override;

@@ -200,6 +200,22 @@ TEST_F(Death, WithAHeadTheDeathComesWhenThePunchCompletes) {
     EXPECT_EQ(deaths, 1);
 }
 
+// The mouth catching a member during its head punch takes it over (it switches the member's
+// component off): the punch completing then neither counts nor removes it, the swallow will.
+TEST_F(Death, AMemberTheMouthTookDuringItsPunchIsLeftToTheSwallow) {
+    CrushScript& m = member({.withHeadPos = true});
+    frames(1);
+    gm->TargetCount(5);
+    const platform::Ref<platform::GameObject> self(&m.gameObject());
+    closeAllSides(m);
+    frames(1);
+    m.setEnabled(false);
+    frames(20);
+    ASSERT_TRUE(self);
+    EXPECT_EQ(gm->TargetCount(), 5);
+    EXPECT_EQ(deaths, 0);
+}
+
 // A side that closed stays closed while the body lies anywhere along its ray: the member dies
 // as soon as the last side closes, though the others have drifted out.
 TEST_F(Death, DiesWhenTheLastSideClosesWhileTheOthersStayOnTheRay) {

@@ -129,6 +129,25 @@ TEST_F(Mouth, OpensSwallowsRechargesAndOpensAgain) {
     EXPECT_EQ(second.parent(), mouthObj);
 }
 
+// A caught person removed by something else before the swallow ends (a death already under
+// way) must not jam the mouth: the swallow is dropped without paying and the mouth opens.
+TEST_F(Mouth, ACaughtPersonThatVanishesLeavesTheMouthOpen) {
+    buildMouth();
+    GameObject& first = person("First");
+    mouth->OnTriggerEnter(first);
+    ASSERT_TRUE(mouth->isSwallow);
+    platform::Destroy(first);
+    frame();
+    frame();
+    EXPECT_FALSE(mouth->isEating);
+    EXPECT_FALSE(mouth->isSwallow);
+    EXPECT_TRUE(mouthOpen());
+    EXPECT_EQ(gm->TargetCount(), 10);
+    GameObject& second = person("Second");
+    mouth->OnTriggerEnter(second);
+    EXPECT_TRUE(mouth->isEating);
+}
+
 TEST_F(Mouth, StoredMultiplierAllowsThatManySwallowsPerCharge) {
     buildMouth(3);
     EXPECT_EQ(mouth->eatCountModifier, 3);
