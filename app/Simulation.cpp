@@ -276,6 +276,11 @@ int Simulation::runHeadless() {
         }
         engine.step(static_cast<float>(dt));
         time = static_cast<double>(frame + 1) * dt;
+        // The autopilot plays a level to its end (the claim); the run stops there, before the
+        // next level loads, so the summary tells of the level it played.
+        if (pilot && pilot->finished() && shot) {
+            break;
+        }
         if (!shot && time + 1e-9 >= options_.screenshotAt) {
             if (!window->screenshot(options_.screenshot, &error)) {
                 std::fprintf(stderr, "coil: screenshot failed: %s\n", error.c_str());
