@@ -1,0 +1,177 @@
+// Frame cost of the shipped levels while they are played: logic, physics, navigation,
+// animation and tweens, without rendering. The autopilot plays (its own decisions are not
+// timed); each benchmark iteration is one frame of 1/60 s, timed by hand, and the median and
+// 99th percentile of the frame times are reported as counters (in milliseconds).
+//
+//   BM_Level5Frame            the shipped Level5 (64 people in four groups)
+//   BM_StressCrowd/N          Level5 grown to N crowd members with copies of the person
+//                             template, spread over a larger ground around the snake
+
+#include "app/Autopilot.hpp"
+#include "level/GameManager.hpp"
+#include "platform/animation/AnimationSystem.hpp"
+#include "platform/audio/AudioSystem.hpp"
+#include "platform/content/ContentLoader.hpp"
+#include "platform/content/FaultList.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/input/InputSystem.hpp"
+#include "platform/navigation/NavigationWorld.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/storage/SaveStore.hpp"
+#include "platform/tween/TweenSystem.hpp"
+#include "platform/ui/UiSystem.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using platform::Engine;
+using platform::GameObject;
+
+constexpr float kDt = 1.f / 60.f;
+constexpr int kLevel5 = 5;
+// Frames before timing starts: the level's first second, the first touch, the body's start.
+constexpr int kWarmUpFrames = 150;
+constexpr int kTimedFrames = 1200;
+
+// Everything a headless run has, except the renderer.
+struct Game {
+    Engine engine{7};
+    platform::InputSystem* input = nullptr;
+    app::Autopilot pilot{7};
+    double time = 0.0;
+
+    Game() {
+        platform::SaveStore::Close(); // an in-memory store: a fresh install every run
+        input = &engine.addSubsystem(std::make_unique<platform::InputSystem>());
+        engine.addSubsystem(std::make_unique<platform::UiSystem>());
+        auto& physics = engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
+        // The game's layer matrix: head and mouth pass through the body and the crowd.
+        physics.IgnoreLayerCollision(0, 8);
+        physics.IgnoreLayerCollision(8, 8);
+        physics.IgnoreLayerCollision(0, 12);
+        engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
+        engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
+        engine.addSubsystem(std::make_unique<platform::TweenSystem>());
+        engine.addSubsystem(platform::AudioSystem::createHeadless());
+    }
+
+    bool load(int scene, benchmark::State& state) {
+        platform::ContentLoader content;
+        platform::FaultList faults;
+        std::string error;
+        if (!content.install(engine, faults) || !engine.loadNow(scene, &error)) {
+            state.SkipWithError("the shipped content does not load");
+            return false;
+        }
+        return true;
+    }
+
+    void frame() {
+        pilot.update(*input, time);
+        engine.step(kDt);
+        time += kDt;
+    }
+};
+
+// Times `kTimedFrames` frames after the warm-up and reports median and 99th percentile.
+void timeFrames(benchmark::State& state, Game& game) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        game.frame();
+    }
+    std::vector<double> ms;
+    ms.reserve(kTimedFrames);
+    for (auto _ : state) {
+        game.pilot.update(*game.input, game.time);
+        const auto start = std::chrono::steady_clock::now();
+        game.engine.step(kDt);
+        const auto end = std::chrono::steady_clock::now();
+        game.time += kDt;
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000.0);
+    }
+    if (ms.empty()) {
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = ms.back();
+}
+
+void BM_Level5Frame(benchmark::State& state) {
+    Game game;
+    if (!game.load(kLevel5, state)) {
+        return;
+    }
+    timeFrames(state, game);
+    if (GameManager* gm = GameManager::Instance.get()) {
+        state.counters["targets_left"] = gm->TargetCount();
+    }
+}
+BENCHMARK(BM_Level5Frame)->UseManualTime()->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+
+constexpr int kLevel5Crowd = 64;
+
+// Level5 with more people on a ground large enough to hold them, one every 1.6 m, up to
+// `members` crowd members in all.
+void BM_StressCrowd(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    const int extra = std::max(0, members - kLevel5Crowd);
+    Game game;
+    if (!game.load(kLevel5, state)) {
+        return;
+    }
+    platform::ContentLoader content;
+    platform::ObjectTemplate person = content.findTemplate("Person");
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(extra))));
+    const float spacing = 1.6f;
+    const float half = spacing * static_cast<float>(side) * 0.5f + 4.f;
+    GameObject* holder = game.engine.FindWithTag("Target");
+    {
+        platform::Scene& scene = game.engine.activeScene();
+        platform::SceneBuild build(scene);
+        GameObject& ground = scene.CreateObject("StressGround");
+        ground.setLayer(11);
+        ground.setPosition({0.f, -0.5f, 14.f});
+        ground.AddComponent<platform::BoxCollider>().setSize({2.f * half, 1.f, 2.f * half});
+    }
+    if (auto* nav = game.engine.subsystem<platform::NavigationWorld>()) {
+        nav->rebake();
+    }
+    for (int i = 0; i < extra; ++i) {
+        const float x =
+            (static_cast<float>(i % side) - static_cast<float>(side - 1) * 0.5f) * spacing;
+        const float z =
+            14.f + (static_cast<float>(i / side) - static_cast<float>(side - 1) * 0.5f) * spacing;
+        if (GameObject* p = platform::Instantiate(person, {x + 0.37f, 0.f, z + 0.21f})) {
+            p->SetParent(holder);
+        }
+    }
+    timeFrames(state, game);
+    state.counters["members"] = extra + kLevel5Crowd;
+}
+BENCHMARK(BM_StressCrowd)
+    ->ArgName("members")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
