@@ -26,7 +26,8 @@ void Renderer::Reflect(TypeBuilder<Renderer>& t) {
     t.field("mesh", &Renderer::mesh)
         .field("materials", &Renderer::materials)
         .field("materialIndex", &Renderer::materialIndex)
-        .field("castShadow", &Renderer::castShadow);
+        .field("castShadow", &Renderer::castShadow)
+        .field("materialSource", &Renderer::materialSource);
 }
 
 Material* Renderer::sharedMaterial(std::size_t index) const {
@@ -56,6 +57,14 @@ Material* Renderer::material(std::size_t index) {
 }
 
 const Material* Renderer::drawMaterial() const {
+    // One hop only: a source that itself follows another is drawn with its own materials.
+    if (const Renderer* source = materialSource.get(); source && source != this) {
+        return source->ownDrawMaterial();
+    }
+    return ownDrawMaterial();
+}
+
+const Material* Renderer::ownDrawMaterial() const {
     if (materialIndex >= 0) {
         if (const Material* m = sharedMaterial(static_cast<std::size_t>(materialIndex))) {
             return m;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
 #include "platform/render/Material.hpp"
 
@@ -29,6 +30,9 @@ public:
     // The slot whose colour the surface shows (a primitive has a single surface).
     int materialIndex = 0;
     bool castShadow = true;
+    // When set, the surface is drawn with that renderer's material instead of its own, so many
+    // pieces (a chain of body segments) take one look that code changes in one place.
+    Ref<Renderer> materialSource;
 
     static void Reflect(TypeBuilder<Renderer>& t);
 
@@ -57,6 +61,8 @@ public:
     void OnDisable() override;
 
 private:
+    const Material* ownDrawMaterial() const;
+
     std::vector<std::unique_ptr<Material>> instances_;
 };
 

@@ -1,5 +1,6 @@
 #include "RenderFixture.hpp"
 
+#include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -57,6 +58,26 @@ TEST_F(MaterialTest, MaterialCopiesPerRendererOnFirstUse) {
     EXPECT_EQ(bare.drawColor(), Color::white());
     ASSERT_NE(bare.material(), nullptr);
     EXPECT_EQ(bare.materials.size(), 1u);
+}
+
+// Body pieces drawn with one renderer's material follow every change to it, and fall back to
+// their own when the source is gone.
+TEST_F(MaterialTest, AMaterialSourceLendsItsLookToOtherRenderers) {
+    Material skin("Skin", {0, 1, 0, 1});
+    Material flash("Flash", {1, 0, 0, 1});
+    Material own("Own", {0, 0, 1, 1});
+    auto& bodyObject = scene().CreateObject("Body");
+    auto& body = bodyObject.AddComponent<MeshRenderer>();
+    auto& piece = scene().CreateObject("Piece").AddComponent<MeshRenderer>();
+    body.materials = {&skin};
+    piece.materials = {&own};
+    piece.materialSource = &body;
+    EXPECT_EQ(piece.drawColor(), skin.color());
+    body.setSharedMaterial(&flash);
+    EXPECT_EQ(piece.drawColor(), flash.color());
+    platform::Destroy(bodyObject);
+    engine.step(1.f / 60.f);
+    EXPECT_EQ(piece.drawColor(), own.color());
 }
 
 TEST_F(MaterialTest, RenderersRegisterWhileVisible) {
