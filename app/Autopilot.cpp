@@ -36,6 +36,10 @@ constexpr double kTapRetry = 0.5;
 constexpr double kPanelPause = 0.6;
 // Head radius plus room to pass an obstacle without grazing it.
 constexpr float kClearance = 0.65f;
+// The ground is probed this far ahead, every kGroundStep, and kGroundMargin to either side.
+constexpr float kGroundProbe = 1.5f;
+constexpr float kGroundStep = 0.25f;
+constexpr float kGroundMargin = 0.3f;
 // While the mouth recharges it circles its next meal at this distance.
 constexpr float kWaitRadius = 2.4f;
 // People standing this close together count as one group, coiled at this radius.
@@ -400,9 +404,6 @@ bool Autopilot::clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, fl
 
 glm::vec2 Autopilot::safeDirection(const glm::vec2& head, const glm::vec2& wanted,
                                    float reach) const {
-    // Never probe past what it is heading for: a person at the very edge can still be met.
-    const float nearProbe = std::min(0.7f, reach);
-    const float farProbe = std::min(1.4f, reach + 0.2f);
     // Turn as little as possible: 0, then alternately towards the orbit side and away.
     for (int k = 0; k <= 12; ++k) {
         for (int side : {1, -1}) {
@@ -411,13 +412,28 @@ glm::vec2 Autopilot::safeDirection(const glm::vec2& head, const glm::vec2& wante
             }
             const float angle = static_cast<float>(k) * (kPi / 12.f) * side * orbitSign_;
             const glm::vec2 dir = rotate(wanted, angle);
-            if (groundAt(head + dir * nearProbe) && groundAt(head + dir * farProbe) &&
-                clearOfObstacles(head, dir, 1.6f)) {
+            if (groundAlong(head, dir, reach) && clearOfObstacles(head, dir, 1.6f)) {
                 return dir;
             }
         }
     }
     return wanted;
+}
+
+bool Autopilot::groundAlong(const glm::vec2& head, const glm::vec2& dir, float reach) const {
+    // The head falls as soon as its centre leaves the ground, so the whole strip it sweeps is
+    // probed, densely enough that a path cutting a bridge's corner is seen. Never past what it is
+    // heading for, though: a person at the very edge can still be met.
+    const float length = std::min(kGroundProbe, reach + 0.2f);
+    const glm::vec2 side(-dir.y, dir.x);
+    for (float d = kGroundStep; d <= length + 1e-4f; d += kGroundStep) {
+        const glm::vec2 at = head + dir * d;
+        if (!groundAt(at) || !groundAt(at + side * kGroundMargin) ||
+            !groundAt(at - side * kGroundMargin)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Autopilot::gatherObstacles() {

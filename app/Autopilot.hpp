@@ -41,6 +41,7 @@ private:
     // `reach` is how far away the goal is; the ground is not probed beyond it.
     glm::vec2 safeDirection(const glm::vec2& head, const glm::vec2& wanted, float reach) const;
     bool groundAt(const glm::vec2& point) const;
+    bool groundAlong(const glm::vec2& head, const glm::vec2& dir, float reach) const;
     bool clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, float length) const;
     void gatherObstacles();
     // Coiling a crowd: true while a coil runs (and `wanted` is its direction).
