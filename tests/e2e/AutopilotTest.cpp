@@ -1,0 +1,47 @@
+#include "CoilProcess.hpp"
+
+namespace {
+
+struct Level {
+    int scene;
+    // Simulated time to allow: about 1.5 times what the release build takes to win with seed 7,
+    // so that a sanitized build, which replays the same frames, is not cut short for nothing.
+    const char* seconds;
+};
+
+void PrintTo(const Level& level, std::ostream* os) {
+    *os << "Level" << level.scene << " in " << level.seconds << " s";
+}
+
+class AutopilotWins : public e2e::CoilProcess, public ::testing::WithParamInterface<Level> {};
+
+// Each level is a test of its own, so that CTest runs them side by side.
+TEST_P(AutopilotWins, StoresTheNextLevelAndTheTotals) {
+    const Level level = GetParam();
+    const e2e::Outcome run = sim({"--scene", std::to_string(level.scene), "--autopilot",
+                                  "--seconds", level.seconds, "--seed", "7"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json s = run.summary();
+    ASSERT_TRUE(s.is_object()) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0);
+    EXPECT_EQ(s["scene"], level.scene) << s;
+    EXPECT_EQ(s["started"], true) << s;
+    EXPECT_EQ(s["victory"], true) << s;
+    EXPECT_EQ(s["defeat"], false) << s;
+    EXPECT_EQ(s["targetsLeft"], 0) << s;
+    EXPECT_EQ(saved("Level"), std::to_string(level.scene + 1));
+    const std::optional<std::string> gold = saved("totalScore");
+    ASSERT_TRUE(gold.has_value());
+    EXPECT_GT(std::stoi(*gold), 0);
+    // The summary's totals are what the victory stored.
+    EXPECT_EQ(std::to_string(s["totalGold"].get<int>()), *gold) << s;
+    EXPECT_EQ(saved("totalDiamond"), std::to_string(s["totalDiamond"].get<int>())) << s;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, AutopilotWins,
+                         ::testing::Values(Level{1, "25"}, Level{2, "32"}, Level{3, "32"},
+                                           Level{4, "30"}, Level{5, "32"}),
+                         [](const ::testing::TestParamInfo<Level>& info) {
+                             return "Level" + std::to_string(info.param.scene);
+                         });
+
+} // namespace

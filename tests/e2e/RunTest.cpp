@@ -1,0 +1,62 @@
+#include "CoilProcess.hpp"
+
+namespace {
+
+using RunTest = e2e::CoilProcess;
+
+TEST_F(RunTest, StartSceneForwardsToTheFirstLevelWithinASecond) {
+    const e2e::Outcome run = sim({"--scene", "0", "--seconds", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.summary()["scene"], 1) << run.out;
+}
+
+TEST_F(RunTest, WithoutInputTheLevelNeverStarts) {
+    const e2e::Outcome run = sim({"--scene", "1", "--seconds", "4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json s = run.summary();
+    EXPECT_EQ(s["started"], false) << s;
+    EXPECT_EQ(s["victory"], false) << s;
+    EXPECT_EQ(s["defeat"], false) << s;
+}
+
+TEST_F(RunTest, FallingOffAnEdgeLosesAndStoresNothingOfTheLevel) {
+    store("Level", "int", "4");
+    store("totalScore", "int", "50");
+    // Touch to start, then straight to the right until the head leaves the first island.
+    const std::string input = file("fall.jsonl", "{\"t\":1.2,\"tap\":true,\"x\":0.5,\"y\":0.62}\n"
+                                                 "{\"t\":1.5,\"joystick\":[1.0,0.0]}\n");
+    const e2e::Outcome run = sim({"--scene", "4", "--seconds", "6", "--input", input});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json s = run.summary();
+    EXPECT_EQ(s["started"], true) << s;
+    EXPECT_EQ(s["defeat"], true) << s;
+    EXPECT_EQ(s["victory"], false) << s;
+    EXPECT_EQ(s["reason"], "You fell down") << s;
+    EXPECT_EQ(saved("Level"), "4");
+    EXPECT_EQ(saved("totalScore"), "50");
+}
+
+TEST_F(RunTest, BadInputFileExitsWithUsage) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"not JSON", "{\"t\":1,\"joystick\":[0,1]}\nnot json\n"},
+        {"no time", "{\"joystick\":[0,1]}\n"},
+        {"negative time", "{\"t\":-1,\"tap\":true}\n"},
+        {"two actions", "{\"t\":1,\"tap\":true,\"key\":\"space\"}\n"},
+        {"off the screen", "{\"t\":1,\"touch\":\"begin\",\"x\":1.5,\"y\":0.5}\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = file("bad.jsonl", c.text);
+        const e2e::Outcome run = sim({"--scene", "1", "--seconds", "2", "--input", input});
+        EXPECT_EQ(run.exitCode, 2) << c.name;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_FALSE(std::filesystem::exists(saveDir() / "progress.db")) << c.name;
+    }
+    const e2e::Outcome missing = sim({"--scene", "1", "--input", file("x", "") + ".absent"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("usage:"), std::string::npos) << missing.err;
+}
+
+} // namespace
