@@ -56,8 +56,12 @@ constexpr float kCoilInner = 0.9f;
 constexpr float kCoilShrink = 0.45f;
 constexpr double kCoilTime = 4.0;
 constexpr double kCoilRest = 2.0;
-// The coil around a giant: tight enough that its four side rays close on the body.
-constexpr float kCoilRadius = 1.3f;
+// The coil around a giant: tight enough that its four side rays close on the body (this share
+// of the distance at which they count), short enough for the chain to go all the way round
+// (this share of its length), and never so tight that the head rubs the giant.
+constexpr float kCoilOfClosing = 0.6f;
+constexpr float kCoilOfChain = 0.85f;
+constexpr float kCoilOutsideBody = 0.45f;
 constexpr float kPi = 3.14159265f;
 
 glm::vec2 flat(const glm::vec3& v) {
@@ -147,14 +151,10 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
         return false;
     }
     input.injectJoystick(0.f, 0.f);
-    if (time - lastPanelAction_ < kPanelPause) {
-        return true;
-    }
     if (active(ui->keyOpenPanel)) {
-        // The key chest: open one gift per key, then leave it for the claim.
+        // The key chest: open one gift a frame while keys last, then leave it for the claim.
         KeyOpenChest* chest = KeyOpenChest::instance.get();
-        GameManager* gm = GameManager::Instance.get();
-        if (chest && gm && gm->totalKey > 0 && chest->buttonPressCount < 3) {
+        if (chest && level->totalKey > 0 && chest->buttonPressCount < 3) {
             for (const auto& mask : chest->maskButtons) {
                 if (clickIfReady(mask.get())) {
                     lastPanelAction_ = time;
@@ -162,12 +162,18 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
                 }
             }
         }
+        if (time - lastPanelAction_ < kPanelPause) {
+            return true;
+        }
         if (chest) {
             if (GameObject* leave = chest->gameObject().Find("Leave")) {
                 clickIfReady(leave->GetComponent<platform::Button>());
             }
         }
         lastPanelAction_ = time;
+        return true;
+    }
+    if (time - lastPanelAction_ < kPanelPause) {
         return true;
     }
     if (active(ui->snakeSkinPanel)) {
@@ -179,10 +185,14 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
         return true;
     }
     if (active(ui->victorySubPanel)) {
-        if (lastPanelAction_ < 0.0 || time - lastPanelAction_ >= kPanelPause) {
+        // The plain claim: its button once it shows, the space key until then.
+        platform::Button* claim = active(ui->normalClaimBtn)
+                                      ? ui->normalClaimBtn->GetComponent<platform::Button>()
+                                      : nullptr;
+        if (!clickIfReady(claim)) {
             input.pressKey(platform::KeyCode::Space);
-            claimed_ = true;
         }
+        claimed_ = true;
         lastPanelAction_ = time;
     }
     return true;
@@ -295,8 +305,9 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         reach = d;
     } else if (giant) {
         const glm::vec2 at = flat(giant->position());
-        wanted = orbit(head, at, kCoilRadius);
-        reach = glm::length(at - head) + kCoilRadius;
+        const float radius = giantCoilRadius(*giant, *snake, *gm);
+        wanted = orbit(head, at, radius);
+        reach = glm::length(at - head) + radius;
     } else {
         input.injectJoystick(0.f, 0.f);
         return;
@@ -318,6 +329,24 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     }
     const glm::vec2 dir = safeDirection(head, normalised(wanted), reach);
     input.injectJoystick(dir.x, dir.y);
+}
+
+float Autopilot::giantCoilRadius(const GameObject& giant, const SnakeMovement& snake,
+                                 const GameManager& gm) const {
+    const CrushScript* crush = giant.GetComponent<CrushScript>();
+    const float closing = crush ? crush->minDistToEnableBoolCheck : 2.f;
+    int parts = 0;
+    for (const auto& part : snake.snakeBodyParts) {
+        parts += active(part) ? 1 : 0;
+    }
+    const float chain = static_cast<float>(parts) * std::max(gm.minDistBtwSnakeBodyJoints, 0.1f);
+    float body = 0.5f;
+    if (const platform::Collider* c = giant.GetComponent<platform::Collider>()) {
+        const glm::vec3 e = c->bounds().extents;
+        body = std::max(e.x, e.z);
+    }
+    const float radius = std::min(closing * kCoilOfClosing, chain * kCoilOfChain / (2.f * kPi));
+    return std::max(radius, body + kCoilOutsideBody);
 }
 
 glm::vec2 Autopilot::groupCentre(const std::vector<GameObject*>& members, const glm::vec2& at,

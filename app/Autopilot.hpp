@@ -12,6 +12,9 @@ class GameObject;
 class InputSystem;
 } // namespace platform
 
+class GameManager;
+class SnakeMovement;
+
 namespace app {
 
 // The built-in test player: plays a level like a person, through the same input a person has
@@ -49,6 +52,9 @@ private:
                  double time, int crowdSize, glm::vec2& wanted);
     glm::vec2 groupCentre(const std::vector<platform::GameObject*>& members, const glm::vec2& at,
                           float radius, int& count) const;
+    // The circle to coil a giant on, for the chain as long as it is now.
+    float giantCoilRadius(const platform::GameObject& giant, const SnakeMovement& snake,
+                          const GameManager& gm) const;
     glm::vec2 orbit(const glm::vec2& head, const glm::vec2& centre, float radius) const;
 
     platform::Random random_;
