@@ -59,4 +59,15 @@ TEST_F(RunTest, BadInputFileExitsWithUsage) {
     EXPECT_NE(missing.err.find("usage:"), std::string::npos) << missing.err;
 }
 
+TEST_F(RunTest, TheAutopilotReplaysARunExactlyForItsSeed) {
+    // Everything printed (the engine log and the summary) is compared, on fresh saves each time.
+    const auto play = [&] {
+        std::filesystem::remove_all(saveDir());
+        return sim({"--scene", "5", "--autopilot", "--seconds", "8", "--seed", "11"}).out;
+    };
+    const std::string first = play();
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(play(), first);
+}
+
 } // namespace
