@@ -4,9 +4,12 @@ namespace {
 
 struct Level {
     int scene;
-    // Simulated time to allow: about 1.5 times what the release build takes to win with seed 7,
-    // so that a sanitized build, which replays the same frames, is not cut short for nothing.
+    // Simulated time to allow: about 1.5 times what the release build takes to win with seed 7
+    // (a run ends at the claim anyway), so a debug build whose floating point takes a slightly
+    // different course is not cut short.
     const char* seconds;
+    // The level holds three keys: the victory shows the key chest, whose gifts pay on top.
+    bool chest = false;
 };
 
 void PrintTo(const Level& level, std::ostream* os) {
@@ -35,10 +38,17 @@ TEST_P(AutopilotWins, StoresTheNextLevelAndTheTotals) {
     // The summary's totals are what the victory stored.
     EXPECT_EQ(std::to_string(s["totalGold"].get<int>()), *gold) << s;
     EXPECT_EQ(saved("totalDiamond"), std::to_string(s["totalDiamond"].get<int>())) << s;
+    if (level.chest) {
+        EXPECT_EQ(s["keys"], 0) << "every key opened a gift: " << s;
+        EXPECT_EQ(saved("totalKey"), "0");
+        EXPECT_GT(s["totalGold"].get<int>() + s["totalDiamond"].get<int>(),
+                  s["levelGold"].get<int>() + s["levelDiamond"].get<int>())
+            << "the gifts paid: " << s;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, AutopilotWins,
-                         ::testing::Values(Level{1, "25"}, Level{2, "32"}, Level{3, "32"},
+                         ::testing::Values(Level{1, "25"}, Level{2, "32", true}, Level{3, "32"},
                                            Level{4, "30"}, Level{5, "32"}),
                          [](const ::testing::TestParamInfo<Level>& info) {
                              return "Level" + std::to_string(info.param.scene);
