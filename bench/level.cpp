@@ -8,9 +8,8 @@
 //                             template, spread over a larger ground around the snake
 
 #include "app/Autopilot.hpp"
+#include "app/GameSetup.hpp"
 #include "level/GameManager.hpp"
-#include "platform/animation/AnimationSystem.hpp"
-#include "platform/audio/AudioSystem.hpp"
 #include "platform/content/ContentLoader.hpp"
 #include "platform/content/FaultList.hpp"
 #include "platform/core/Engine.hpp"
@@ -19,10 +18,7 @@
 #include "platform/input/InputSystem.hpp"
 #include "platform/navigation/NavigationWorld.hpp"
 #include "platform/physics/BoxCollider.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/storage/SaveStore.hpp"
-#include "platform/tween/TweenSystem.hpp"
-#include "platform/ui/UiSystem.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -53,17 +49,9 @@ struct Game {
 
     Game() {
         platform::SaveStore::Close(); // an in-memory store: a fresh install every run
-        input = &engine.addSubsystem(std::make_unique<platform::InputSystem>());
-        engine.addSubsystem(std::make_unique<platform::UiSystem>());
-        auto& physics = engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
-        // The game's layer matrix: head and mouth pass through the body and the crowd.
-        physics.IgnoreLayerCollision(0, 8);
-        physics.IgnoreLayerCollision(8, 8);
-        physics.IgnoreLayerCollision(0, 12);
-        engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
-        engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
-        engine.addSubsystem(std::make_unique<platform::TweenSystem>());
-        engine.addSubsystem(platform::AudioSystem::createHeadless());
+        // The facilities of a headless run, as `coil sim` puts them together.
+        app::GameSetup::addSubsystems(engine, nullptr, false);
+        input = engine.subsystem<platform::InputSystem>();
     }
 
     bool load(int scene, benchmark::State& state) {
