@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,24 +48,29 @@ std::string wav(int rate, int channels, std::uint32_t frames) {
     return file + body;
 }
 
+// Each test writes its files into a folder of its own: CTest runs the tests of this file in
+// parallel processes, which must not share file names.
 class ClipFile : public ::testing::Test {
 protected:
-    std::string write(const std::string& bytes) {
-        const auto path =
-            std::filesystem::temp_directory_path() / ("coil_clip_" + std::to_string(++n_) + ".wav");
-        std::ofstream(path, std::ios::binary) << bytes;
-        paths_.push_back(path);
-        return path.string();
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "coil_clip_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
     }
-    ~ClipFile() override {
-        for (const auto& p : paths_) {
-            std::filesystem::remove(p);
-        }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string write(const std::string& bytes) {
+        const auto path = folder_ / ("clip_" + std::to_string(++n_) + ".wav");
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
     }
 
 private:
     int n_ = 0;
-    std::vector<std::filesystem::path> paths_;
+    std::filesystem::path folder_;
 };
 
 TEST_F(ClipFile, LengthComesFromTheHeader) {
