@@ -10,6 +10,8 @@
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
+#include "../tests/navigation/LevelGeometry.hpp"
+
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
@@ -19,26 +21,7 @@
 
 namespace {
 
-struct Soup {
-    std::vector<glm::vec3> vertices;
-    std::vector<int> indices;
-
-    void box(const glm::vec3& min, const glm::vec3& max) {
-        const int base = static_cast<int>(vertices.size());
-        for (int i = 0; i < 8; ++i) {
-            vertices.push_back(
-                {i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z});
-        }
-        static const int faces[12][3] = {{0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
-                                         {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5},
-                                         {0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}};
-        for (const auto& f : faces) {
-            for (int k : f) {
-                indices.push_back(base + k);
-            }
-        }
-    }
-};
+using Soup = navtest::LevelGeometry;
 
 // A 100 x 200 floor with a dozen blocks, a raised platform with a ramp up to it, and a bridge.
 Soup level() {

@@ -41,38 +41,31 @@ Transition& Transition::exitAt(float normalizedTime) {
 
 AnimatorController::AnimatorController(std::string name) : Asset(std::move(name)) {}
 
-AnimatorController& AnimatorController::addBool(std::string name, bool value) {
-    Parameter p;
+AnimatorController::Parameter& AnimatorController::addParameter(std::string name,
+                                                                ParameterType type) {
+    Parameter& p = parameters.emplace_back();
     p.name = std::move(name);
-    p.type = ParameterType::Bool;
-    p.defaultBool = value;
-    parameters.push_back(std::move(p));
+    p.type = type;
+    return p;
+}
+
+AnimatorController& AnimatorController::addBool(std::string name, bool value) {
+    addParameter(std::move(name), ParameterType::Bool).defaultBool = value;
     return *this;
 }
 
 AnimatorController& AnimatorController::addTrigger(std::string name) {
-    Parameter p;
-    p.name = std::move(name);
-    p.type = ParameterType::Trigger;
-    parameters.push_back(std::move(p));
+    addParameter(std::move(name), ParameterType::Trigger);
     return *this;
 }
 
 AnimatorController& AnimatorController::addFloat(std::string name, float value) {
-    Parameter p;
-    p.name = std::move(name);
-    p.type = ParameterType::Float;
-    p.defaultFloat = value;
-    parameters.push_back(std::move(p));
+    addParameter(std::move(name), ParameterType::Float).defaultFloat = value;
     return *this;
 }
 
 AnimatorController& AnimatorController::addInt(std::string name, int value) {
-    Parameter p;
-    p.name = std::move(name);
-    p.type = ParameterType::Int;
-    p.defaultInt = value;
-    parameters.push_back(std::move(p));
+    addParameter(std::move(name), ParameterType::Int).defaultInt = value;
     return *this;
 }
 

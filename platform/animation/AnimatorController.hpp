@@ -111,6 +111,8 @@ public:
     AnimationClip& adoptClip(std::unique_ptr<AnimationClip> clip);
 
 private:
+    Parameter& addParameter(std::string name, ParameterType type);
+
     std::vector<std::unique_ptr<AnimationClip>> ownedClips_;
 };
 
