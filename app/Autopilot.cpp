@@ -7,7 +7,9 @@
 #include "platform/input/InputSystem.hpp"
 #include "platform/input/KeyCode.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/physics/SphereCollider.hpp"
 #include "platform/ui/Button.hpp"
 #include "screens/KeyOpenChest.hpp"
 #include "screens/SnakePropsPopup.hpp"
@@ -111,6 +113,15 @@ void collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& 
 bool isGiant(const GameObject& member) {
     const CrushScript* crush = member.GetComponent<CrushScript>();
     return crush && (crush->isGiant || crush->isBoss);
+}
+
+// The mouth catches only while the trigger it catches with on this level is on; a giant it
+// could not swallow shuts it until a swallow completes, which can then never come.
+bool mouthShut(const EatScript& mouth, const GameManager& gm) {
+    const platform::Collider* live = gm.isBonusTypeEnabled
+                                         ? static_cast<const platform::Collider*>(mouth.mcoll.get())
+                                         : mouth.scoll.get();
+    return live && !live->enabled() && !mouth.isSwallow;
 }
 
 bool clickIfReady(platform::Button* button) {
@@ -276,10 +287,11 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     const EatScript* mouth = EatScript::instance.get();
     const bool recharging =
         mouth && (mouth->isTimerStarted || mouth->isEating) && !mouth->isLastCharacterEat;
-    // A mouth that is swallowing someone who is no longer there takes no one else: from then on
-    // only the coils kill.
+    // A mouth that is swallowing someone who is no longer there, or that a giant has shut,
+    // takes no one else: from then on only the coils kill.
     const bool jammed =
-        mouth && mouth->isEating && !mouth->_hitTarget && !mouth->isLastCharacterEat;
+        mouth && ((mouth->isEating && !mouth->_hitTarget && !mouth->isLastCharacterEat) ||
+                  mouthShut(*mouth, *gm));
     glm::vec2 wanted{0.f, 1.f};
     float reach = 2.f;
     if (key) {

@@ -20,12 +20,7 @@ void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window
     engine.addSubsystem(std::make_unique<platform::RenderSystem>(window));
     auto& input = engine.addSubsystem(std::make_unique<platform::InputSystem>());
     auto& ui = engine.addSubsystem(std::make_unique<platform::UiSystem>());
-    auto& physics = engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
-    // The game's layer matrix: the head and mouth (layer 0) pass through the snake's own body
-    // segments (8) and through the crowd (12); the segments pass through each other.
-    physics.IgnoreLayerCollision(0, 8);
-    physics.IgnoreLayerCollision(8, 8);
-    physics.IgnoreLayerCollision(0, 12);
+    setLayerMatrix(engine.addSubsystem(std::make_unique<platform::PhysicsWorld>()));
     engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
     engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
     engine.addSubsystem(std::make_unique<platform::TweenSystem>());
@@ -35,6 +30,25 @@ void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window
         input.attachWindow(*window);
         ui.attachWindow(*window);
     }
+}
+
+void GameSetup::setLayerMatrix(platform::PhysicsWorld& physics) {
+    // The game's layers: level pieces (hazards, pick-ups, blocks, gates) on 0, the snake's body
+    // segments on 8, the crowd on 12, the mouth and its suction zone on 13, the head on 15.
+    constexpr int kLevel = 0;
+    constexpr int kBody = 8;
+    constexpr int kCrowd = 12;
+    constexpr int kMouth = 13;
+    constexpr int kHead = 15;
+    // The head and the mouth pass through the snake's own segments, and the segments through
+    // each other; the segments still meet the level's hazards and gates.
+    physics.IgnoreLayerCollision(kHead, kBody);
+    physics.IgnoreLayerCollision(kMouth, kBody);
+    physics.IgnoreLayerCollision(kBody, kBody);
+    physics.IgnoreLayerCollision(kHead, kMouth);
+    // The head and the level pieces pass through the crowd; only the mouth takes people.
+    physics.IgnoreLayerCollision(kHead, kCrowd);
+    physics.IgnoreLayerCollision(kLevel, kCrowd);
 }
 
 bool GameSetup::loadContent(platform::Engine& engine, std::string& error) {

@@ -5,6 +5,7 @@
 
 namespace platform {
 class Engine;
+class PhysicsWorld;
 class Window;
 } // namespace platform
 
@@ -15,6 +16,8 @@ namespace app {
 class GameSetup {
 public:
     static void addSubsystems(platform::Engine& engine, platform::Window* window, bool sound);
+    // Which of the game's layers pass through each other.
+    static void setLayerMatrix(platform::PhysicsWorld& physics);
     // Reads content/build.json and hands the engine its scenes; false with every fault in
     // `error` when the content cannot be read.
     static bool loadContent(platform::Engine& engine, std::string& error);

@@ -9,7 +9,9 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/navigation/NavMeshAgent.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/SphereCollider.hpp"
 #include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Image.hpp"
 #include "screens/AudioManager.hpp"
@@ -102,12 +104,12 @@ void EatScript::Start() {
     setLoaderFill(0.f);
     showLoaderBar(false);
     GameManager* gm = GameManager::Instance.get();
-    const bool bonus = gm && gm->isBonusTypeEnabled;
-    if (platform::Collider* mesh = mcoll.get()) {
-        mesh->setEnabled(bonus);
+    _isBonusMouth = gm && gm->isBonusTypeEnabled;
+    if (platform::MeshCollider* mesh = mcoll.get()) {
+        mesh->setEnabled(_isBonusMouth);
     }
-    if (platform::Collider* sphere = scoll.get()) {
-        sphere->setEnabled(!bonus);
+    if (platform::SphereCollider* sphere = scoll.get()) {
+        sphere->setEnabled(!_isBonusMouth);
     }
     platform::Time::setTimeScale(1.f);
 }
@@ -119,8 +121,15 @@ void EatScript::setLoaderFill(float fill) {
     }
 }
 
+platform::Collider* EatScript::liveCollider() const {
+    platform::Collider* chosen = _isBonusMouth ? static_cast<platform::Collider*>(mcoll.get())
+                                               : static_cast<platform::Collider*>(scoll.get());
+    // A mouth wired without its two triggers catches with the first collider it carries.
+    return chosen ? chosen : GetComponent<platform::Collider>();
+}
+
 void EatScript::ColEnabler() {
-    if (auto* own = GetComponent<platform::Collider>()) {
+    if (platform::Collider* own = liveCollider()) {
         own->setEnabled(true);
     }
 }
@@ -135,7 +144,7 @@ void EatScript::OnTriggerEnter(platform::GameObject& other) {
     if ((isEating || isTimerStarted || vacuum) && !isLastCharacterEat) {
         return;
     }
-    if (auto* own = GetComponent<platform::Collider>()) {
+    if (platform::Collider* own = liveCollider()) {
         own->setEnabled(false);
     }
     _hitTarget = &other;

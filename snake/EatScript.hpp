@@ -10,6 +10,8 @@ namespace platform {
 class Animator;
 class Collider;
 class Image;
+class MeshCollider;
+class SphereCollider;
 } // namespace platform
 
 // The mouth: catches a person who touches it, swallows them down the throat, and then needs
@@ -33,8 +35,9 @@ public:
     platform::Ref<platform::GameObject> vaccumEnd;
     int eatCountModifier = 1;
     platform::Ref<platform::Image> _imageComp;
-    platform::Ref<platform::Collider> mcoll;
-    platform::Ref<platform::Collider> scoll;
+    // The mouth's two triggers: the mesh on bonus levels, the sphere on every other level.
+    platform::Ref<platform::MeshCollider> mcoll;
+    platform::Ref<platform::SphereCollider> scoll;
     int eatCount = 0;
     bool isLastCharacterEat = false;
     bool _isLastStarted = false;
@@ -51,7 +54,12 @@ public:
     void OnTriggerEnter(platform::GameObject& other) override;
 
 private:
+    // The trigger this level catches with (chosen on first frame): the catch closes it and a
+    // completed swallow opens it again, so the other one stays off.
+    platform::Collider* liveCollider() const;
+
     // The recharge's progress, shown in the bar's fill image.
     float _loaderFill = 0.f;
+    bool _isBonusMouth = false;
     void setLoaderFill(float fill);
 };

@@ -48,7 +48,7 @@ TEST_P(AutopilotWins, StoresTheNextLevelAndTheTotals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, AutopilotWins,
-                         ::testing::Values(Level{1, "25"}, Level{2, "32", true}, Level{3, "32"},
+                         ::testing::Values(Level{1, "25"}, Level{2, "41", true}, Level{3, "32"},
                                            Level{4, "30"}, Level{5, "32"}),
                          [](const ::testing::TestParamInfo<Level>& info) {
                              return "Level" + std::to_string(info.param.scene);

@@ -28,7 +28,11 @@ protected:
         }
         build([&](Scene& s) {
             mouthObj = &s.CreateObject("Mouth", head);
+            mouthObj->setLayer(kMouthLayer);
             mouthObj->setLocalPosition({0.f, 0.f, 0.3f});
+            auto& mouthBody = mouthObj->AddComponent<Rigidbody>();
+            mouthBody.setIsKinematic(true);
+            mouthBody.setUseGravity(false);
             auto& zone = mouthObj->AddComponent<SphereCollider>();
             zone.setRadius(0.2f);
             zone.setIsTrigger(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GameSetup.hpp"
 #include "level/GameManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -38,6 +39,8 @@ protected:
     static constexpr float kDt = 1.f / 60.f;
     static constexpr int kSegments = 12;
     static constexpr float kJoint = 0.5f;
+    static constexpr int kHeadLayer = 15;
+    static constexpr int kMouthLayer = 13;
 
     SnakeFixture() {
         SaveStore::Close();
@@ -54,9 +57,8 @@ protected:
     template <class Fn> void build(Fn&& extra) {
         Scene& s = engine.activeScene();
         SceneBuild scope(s);
-        // The head and the body pass through each other, as on the snake's own layers.
-        Physics::IgnoreLayerCollision(0, 8);
-        Physics::IgnoreLayerCollision(8, 8);
+        // The game's own layers: the head and the body pass through each other.
+        app::GameSetup::setLayerMatrix(physics);
         ground = &s.CreateObject("Ground");
         ground->setLayer(11);
         ground->setPosition({0.f, -0.5f, 0.f});
@@ -69,6 +71,7 @@ protected:
         snakeRoot = &s.CreateObject("Snake");
         head = &s.CreateObject("Head", snakeRoot);
         head->setTag("Head");
+        head->setLayer(kHeadLayer);
         head->setPosition({0.f, 0.5f, 0.f});
         headBody = &head->AddComponent<Rigidbody>();
         headBody->setUseGravity(false);
