@@ -165,11 +165,6 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
     if (active(ui->keyOpenPanel)) {
         // The key chest: open one gift a frame while keys last, then leave it for the claim.
         KeyOpenChest* chest = KeyOpenChest::instance.get();
-        // The chest draws its gifts on its own first frame, the frame after it is shown: a
-        // press before then would spend a key on an undrawn gift.
-        if (chest && chest->refCount == 0 && !chest->buttonValues.empty()) {
-            return true;
-        }
         if (chest && level->totalKey > 0 && chest->buttonPressCount < 3) {
             for (const auto& mask : chest->maskButtons) {
                 if (clickIfReady(mask.get())) {
@@ -181,10 +176,8 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
         if (time - lastPanelAction_ < kPanelPause) {
             return true;
         }
-        if (chest) {
-            if (GameObject* leave = chest->gameObject().Find("Leave")) {
-                clickIfReady(leave->GetComponent<platform::Button>());
-            }
+        if (GameObject* leave = ui->keyOpenPanel->Find("Leave")) {
+            clickIfReady(leave->GetComponent<platform::Button>());
         }
         lastPanelAction_ = time;
         return true;
