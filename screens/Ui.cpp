@@ -299,7 +299,14 @@ void Ui::SetUpProgressStrip() {
 }
 
 void Ui::Update() {
-    if (platform::Input::GetKeyDown(platform::KeyCode::Space)) {
+    // Space is the keyboard's shortcut for the plain claim button: it claims only on the claim
+    // panel, until its claim is taken or the multiplier has paid. Anywhere else (in play, on the
+    // defeat panel) it would move on to the next level as if this one had been won.
+    if (!platform::Input::GetKeyDown(platform::KeyCode::Space)) {
+        return;
+    }
+    const GameObject* panel = victorySubPanel.get();
+    if (panel && panel->activeInHierarchy() && !_isClaimTaken && !isTurnOff) {
         NormalClaimDiamonds();
     }
 }
@@ -347,6 +354,7 @@ void Ui::VibrationImageSetup() {
 }
 
 void Ui::NormalClaimDiamonds() {
+    _isClaimTaken = true;
     loadCount += 1;
     SaveNumber();
     SaveStore::SetInt("LoadCount", loadCount);

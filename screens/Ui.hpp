@@ -141,6 +141,9 @@ public:
     void Update() override;
 
 private:
+    // The plain claim has been taken on this level's claim panel.
+    bool _isClaimTaken = false;
+
     void SetUpProgressStrip();
     // Every flight of the HUD plays the same way: from `from`, flying only when its icon is set.
     static void PlayFlight(platform::CoinFlight* flight, const glm::vec3& from, bool hasIcon);

@@ -36,6 +36,37 @@ TEST_F(RunTest, FallingOffAnEdgeLosesAndStoresNothingOfTheLevel) {
     EXPECT_EQ(saved("totalScore"), "50");
 }
 
+TEST_F(RunTest, SpaceClaimsNothingOutsideTheClaimPanel) {
+    const struct {
+        const char* name;
+        const char* scene;
+        const char* input;
+        bool defeat;
+    } cases[] = {
+        {"in play", "1",
+         "{\"t\":1.2,\"tap\":true,\"x\":0.5,\"y\":0.62}\n{\"t\":2.5,\"key\":\"space\"}\n", false},
+        // Off the edge of the first island: the defeat panel is up from about 3 s.
+        {"on the defeat panel", "4",
+         "{\"t\":1.2,\"tap\":true,\"x\":0.5,\"y\":0.62}\n{\"t\":1.5,\"joystick\":[1.0,0.0]}\n"
+         "{\"t\":5,\"key\":\"space\"}\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(saveDir());
+        const std::string input = file("space.jsonl", c.input);
+        const e2e::Outcome run = sim({"--scene", c.scene, "--seconds", "8", "--input", input});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const nlohmann::json s = run.summary();
+        EXPECT_EQ(std::to_string(s["scene"].get<int>()), c.scene) << s;
+        EXPECT_EQ(s["victory"], false) << s;
+        EXPECT_EQ(s["defeat"], c.defeat) << s;
+        EXPECT_EQ(saved("LoadCount"), std::nullopt);
+        EXPECT_EQ(saved("levelshow"), std::nullopt);
+        EXPECT_EQ(saved("Level"), std::nullopt);
+    }
+}
+
 TEST_F(RunTest, BadInputFileExitsWithUsage) {
     const struct {
         const char* name;

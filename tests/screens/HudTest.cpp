@@ -83,7 +83,9 @@ protected:
         ui.nextBtn = button("Next");
         ui.retryBtn = button("Retry");
         ui.pausedText = label("Paused");
-        ui.victoryUi = object("Victory");
+        GameObject& victory = object("Victory");
+        ui.victoryUi = victory;
+        ui.victorySubPanel = object("ClaimPanel", &victory);
         ui.defeatUi = object("Defeat");
         ui.confettiEffect = object("Confetti");
         ui.comboValueText = label("Combo");
@@ -284,13 +286,34 @@ TEST_F(Hud, PlainClaimStoresTheStripAndMovesOnWhileARetryShowsTheSameLevelAgain)
     EXPECT_EQ(ui().loadCount, 1);
 }
 
-TEST_F(Hud, SpaceKeyClaimsAtAnyTime) {
+TEST_F(Hud, SpaceKeyClaimsOnlyOnTheClaimPanelAndOnlyOnce) {
     start(1);
-    input->pressKey(platform::KeyCode::Space);
-    frame();
-    frame();
+    const auto space = [&] {
+        input->pressKey(platform::KeyCode::Space);
+        frame();
+        frame();
+    };
+    space();
+    ui().defeatUi->SetActive(true);
+    space();
+    EXPECT_EQ(SaveStore::GetInt("LoadCount", -1), -1) << "in play and on the defeat panel";
+    EXPECT_FALSE(ui().claimRewardedClicked);
+    ui().defeatUi->SetActive(false);
+
+    ui().victoryUi->SetActive(true);
+    space();
     EXPECT_EQ(SaveStore::GetInt("LoadCount"), 1);
     EXPECT_TRUE(ui().claimRewardedClicked);
+    space();
+    EXPECT_EQ(SaveStore::GetInt("LoadCount"), 1) << "the claim is taken once";
+    run(2.f);
+    EXPECT_EQ(buildIndex(), 2);
+
+    // After the multiplier has paid, the plain claim is not offered any more.
+    ui().victoryUi->SetActive(true);
+    ui().isTurnOff = true;
+    space();
+    EXPECT_EQ(SaveStore::GetInt("LoadCount"), 1);
 }
 
 TEST_F(Hud, PauseAndRetryButtonsBothRestartTheLevel) {
