@@ -1,11 +1,13 @@
 #include "tests/support/ShippedLevel.hpp"
 
+#include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/ui/Text.hpp"
 #include "screens/Ui.hpp"
 #include "snake/EatScript.hpp"
 #include "snake/FollowObject.hpp"
+#include "snake/MoveTowardsSnakeMouth.hpp"
 
 #include <glm/geometric.hpp>
 
@@ -54,10 +56,17 @@ TEST_F(LevelContacts, AHazardShortensTheSnakeOnceForTheHeadWhicheverMouthCollide
     }
 }
 
-TEST_F(LevelContacts, TheSuctionZoneLeavesKeysToTheHead) {
+TEST_F(LevelContacts, TheSuctionZoneDrawsPeopleInAndLeavesKeysToTheHead) {
     beginPlay();
     gm->isBoosterButtonClicked = true;
     frame();
+    const int targets = gm->TargetCount();
+    const glm::vec3 ahead = movement->rotationObj->forward();
+    GameObject* person = spawn("Person", headAt() + glm::vec3(ahead.x, 0.f, ahead.z) * 2.5f);
+    frame(2);
+    EXPECT_TRUE(person->GetComponent<MoveTowardsSnakeMouth>()->isMoving);
+    EXPECT_EQ(gm->TargetCount(), targets - 1);
+
     GameObject* key = spawn("Key", leftOfHead(2.5f));
     // The zone in front of the mouth reaches the key; the head does not yet.
     steer(-1.f, 0.f, 0.15f);
@@ -74,6 +83,21 @@ TEST_F(LevelContacts, SpikesFailTheLevelWithoutShorteningIt) {
     EXPECT_TRUE(gm->isLevelFailed);
     EXPECT_EQ(gm->count, 0);
     EXPECT_EQ(Ui::instance->fellDownText->text, "You hit the Spikes");
+}
+
+TEST_F(LevelContacts, AFinishLineCrossedAfterTheLastTargetWinsOnce) {
+    gm->isFinishLineEnabled = true;
+    gm->targetHolder = &engine.activeScene().CreateObject("NoOneLeft");
+    beginPlay();
+    GameObject& line = engine.activeScene().CreateObject("FinishLine");
+    line.setTag("Finish");
+    line.setPosition(leftOfHead(3.f));
+    auto& zone = line.AddComponent<platform::BoxCollider>();
+    zone.setSize({0.5f, 1.f, 4.f});
+    zone.setIsTrigger(true);
+    steer(-1.f, 0.f, 0.8f);
+    seconds(2.5f);
+    EXPECT_EQ(gm->_victoryRuns, 1);
 }
 
 TEST_F(LevelContacts, BodySegmentsTakeHazardsUnderOneSharedOneSecondShield) {
