@@ -5,6 +5,7 @@
 #include "app/InputScript.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
@@ -186,9 +187,9 @@ std::string summaryLine(platform::Engine& engine, double time) {
     s["targetsLeft"] = gm ? gm->TargetCount() : 0;
     s["levelGold"] = gm ? gm->CurrentLevelGold() : 0;
     s["levelDiamond"] = gm ? gm->CurrentLevelDiamond() : 0;
-    s["totalGold"] = gm ? gm->totalGold : platform::SaveStore::GetInt("totalScore");
-    s["totalDiamond"] = gm ? gm->totalDiamond : platform::SaveStore::GetInt("totalDiamond");
-    s["keys"] = gm ? gm->totalKey : platform::SaveStore::GetInt("totalKey");
+    s["totalGold"] = gm ? gm->totalGold : SaveKeys::totalScore.Get();
+    s["totalDiamond"] = gm ? gm->totalDiamond : SaveKeys::totalDiamond.Get();
+    s["keys"] = gm ? gm->totalKey : SaveKeys::totalKey.Get();
     return s.dump();
 }
 

@@ -1,10 +1,10 @@
 #include "screens/MainMenu.hpp"
 
+#include "level/SaveKeys.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "screens/AudioManager.hpp"
 
 #include <string>
@@ -16,15 +16,13 @@ void MainMenu::Reflect(platform::TypeBuilder<MainMenu>& t) {
         .method("PlayButton", &MainMenu::PlayButton);
 }
 
-using platform::SaveStore;
-
 void MainMenu::Awake() {
     platform::Time::setTargetFrameRate(1000);
 }
 
 void MainMenu::Start() {
-    (void)SaveStore::GetInt("ismaxreached", 0);
-    lastPlayedLevel = SaveStore::GetInt("Level", 0);
+    (void)SaveKeys::ismaxreached.Get();
+    lastPlayedLevel = SaveKeys::Level.Get();
     Forward();
 }
 
@@ -46,7 +44,7 @@ void MainMenu::Forward() {
 platform::Routine MainMenu::WaitTime1(float seconds) {
     co_await platform::wait_seconds(seconds);
     platform::Log::write(std::to_string(lastPlayedLevel));
-    platform::SceneManager::LoadScene(SaveStore::GetInt("lastplayedlevel", 0));
+    platform::SceneManager::LoadScene(SaveKeys::lastplayedlevel.Get());
 }
 
 platform::Routine MainMenu::WaitTime(float seconds) {

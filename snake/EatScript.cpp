@@ -2,6 +2,7 @@
 
 #include "actors/CrushScript.hpp"
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MathUtil.hpp"
@@ -10,7 +11,6 @@
 #include "platform/navigation/NavMeshAgent.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Image.hpp"
 #include "screens/AudioManager.hpp"
 #include "screens/Ui.hpp"
@@ -83,9 +83,9 @@ void EatScript::Awake() {
 }
 
 void EatScript::OnEnable() {
-    eatCountModifier = platform::SaveStore::GetInt("eatCount", 0);
+    eatCountModifier = SaveKeys::eatCount.Get();
     if (eatCountModifier == 0) {
-        platform::SaveStore::SetInt("eatCount", 1);
+        SaveKeys::eatCount.Set(1);
         eatCountModifier = 1;
     }
 }

@@ -12,6 +12,7 @@
 #include "screens/KeyOpenChest.hpp"
 #include "screens/Ui.hpp"
 
+#include <limits>
 #include <set>
 
 namespace screenstest {
@@ -178,6 +179,19 @@ TEST_F(KeyChest, AKeySetPaysThreeGiftsAndTheThirdPressSpendsTheKeysFirst) {
     EXPECT_TRUE(changed());
     EXPECT_EQ(chest().showCount, 3);
     platform::Log::removeSink(sink);
+}
+
+TEST_F(KeyChest, GiftsPaidAtTheIntegerLimitHoldTheTotalsThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    SaveStore::SetInt("totalScore", kMax);
+    SaveStore::SetInt("totalDiamond", kMax);
+    win();
+    press(0); // gold
+    press(2); // diamonds
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), kMax);
+    EXPECT_EQ(SaveStore::GetInt("totalDiamond"), kMax);
+    EXPECT_EQ(gm().totalGold, kMax);
+    EXPECT_EQ(gm().totalDiamond, kMax);
 }
 
 TEST_F(KeyChest, ExtraKeysUnlockEveryMaskButAnOpenedGiftPaysOnce) {
