@@ -2,6 +2,7 @@
 
 #include "level/SaveKeys.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/ui/Text.hpp"
@@ -46,7 +47,14 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::LevelCheck() {
-    if (_sceneIndex == totalLevels) {
+    // A scene whose `totalLevels` runs past the build list would otherwise try to load a level
+    // that does not exist and keep the player on the victory panel.
+    const bool lastInBuild = _sceneIndex + 1 >= platform::SceneManager::sceneCountInBuildSettings();
+    if (lastInBuild && _sceneIndex != totalLevels) {
+        platform::Log::write("Level " + std::to_string(_sceneIndex + 1) +
+                             " is not in the build list; starting again at level 1");
+    }
+    if (_sceneIndex == totalLevels || lastInBuild) {
         // After the last level the order starts again at level 1.
         SaveKeys::ismaxreached.Set(0);
         SaveKeys::lastplayedlevel.Set(1);

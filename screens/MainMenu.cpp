@@ -44,7 +44,10 @@ void MainMenu::Forward() {
 platform::Routine MainMenu::WaitTime1(float seconds) {
     co_await platform::wait_seconds(seconds);
     platform::Log::write(std::to_string(lastPlayedLevel));
-    platform::SceneManager::LoadScene(SaveKeys::lastplayedlevel.Get());
+    // A resume target that names no level of this build (the start scene itself, or a level
+    // this build does not have) would leave the player on the start scene for good.
+    const int lastLevel = platform::SceneManager::sceneCountInBuildSettings() - 1;
+    platform::SceneManager::LoadScene(SaveKeys::lastplayedlevel.GetIn(1, lastLevel, 1));
 }
 
 platform::Routine MainMenu::WaitTime(float seconds) {

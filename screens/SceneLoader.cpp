@@ -34,8 +34,9 @@ void SceneLoader::Start() {
     withoutGaintLevelsChange.insert(withoutGaintLevelsChange.end(), withoutGaintLevelsMain.begin(),
                                     withoutGaintLevelsMain.end());
     if (SaveKeys::started.Get()) {
-        normalLevelsChange = SaveKeys::normallevel.Get();
-        withoutGaintLevelsChange = SaveKeys::withoutgaintlevel.Get();
+        // A saved number that names no level of this build would make a pick name nothing.
+        normalLevelsChange = SaveKeys::normallevel.GetIn(1, totalLevels - 1);
+        withoutGaintLevelsChange = SaveKeys::withoutgaintlevel.GetIn(1, totalLevels - 1);
     }
 }
 
