@@ -99,14 +99,14 @@ platform::RuntimePlatform platformFromName(const std::string& name) {
     return platform::RuntimePlatform::LinuxPlayer;
 }
 
-bool openStore(const Options& options, std::string& error) {
+platform::Status openStore(const Options& options) {
     std::filesystem::path folder = options.saveDir.empty() ? platform::SaveStore::DefaultFolder()
                                                            : std::filesystem::path(options.saveDir);
     if (folder.empty()) {
-        error = "no folder for saved progress: set --save DIR, COIL_SAVE_DIR or HOME";
-        return false;
+        return platform::Status::Fail(
+            "no folder for saved progress: set --save DIR, COIL_SAVE_DIR or HOME");
     }
-    return platform::SaveStore::Open(folder, &error);
+    return platform::SaveStore::Open(folder);
 }
 
 // Presses the screen's button named by one of the Ui's fields.
@@ -212,8 +212,8 @@ int Simulation::runHeadless() {
     installStopSignals();
     StdoutLog log;
     std::string error;
-    if (!openStore(options_, error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    if (const platform::Status opened = openStore(options_); !opened) {
+        std::fprintf(stderr, "coil: %s\n", opened.message().c_str());
         return 1;
     }
     platform::Application::setPlatform(platformFromName(options_.platform));
@@ -303,8 +303,8 @@ int Simulation::runHeadless() {
 
 int Simulation::runWindow() {
     std::string error;
-    if (!openStore(options_, error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    if (const platform::Status opened = openStore(options_); !opened) {
+        std::fprintf(stderr, "coil: %s\n", opened.message().c_str());
         return 1;
     }
     std::filesystem::path logFile = platform::SaveStore::File().parent_path() / "coil.log";
