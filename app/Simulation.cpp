@@ -14,6 +14,7 @@
 #include "platform/input/InputSystem.hpp"
 #include "platform/input/KeyCode.hpp"
 #include "platform/render/Window.hpp"
+#include "platform/storage/FolderLock.hpp"
 #include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
@@ -99,14 +100,23 @@ platform::RuntimePlatform platformFromName(const std::string& name) {
     return platform::RuntimePlatform::LinuxPlayer;
 }
 
-platform::Status openStore(const Options& options) {
+// Takes the saved-progress folder for this game and opens the store in it. The returned hold
+// keeps any other game off the folder until it is dropped.
+platform::Result<platform::FolderLock> openStore(const Options& options) {
     std::filesystem::path folder = options.saveDir.empty() ? platform::SaveStore::DefaultFolder()
                                                            : std::filesystem::path(options.saveDir);
     if (folder.empty()) {
         return platform::Status::Fail(
             "no folder for saved progress: set --save DIR, COIL_SAVE_DIR or HOME");
     }
-    return platform::SaveStore::Open(folder);
+    platform::Result<platform::FolderLock> hold = platform::FolderLock::Acquire(folder);
+    if (!hold) {
+        return hold;
+    }
+    if (platform::Status opened = platform::SaveStore::Open(folder); !opened) {
+        return opened;
+    }
+    return hold;
 }
 
 // Presses the screen's button named by one of the Ui's fields.
@@ -212,8 +222,9 @@ int Simulation::runHeadless() {
     installStopSignals();
     StdoutLog log;
     std::string error;
-    if (const platform::Status opened = openStore(options_); !opened) {
-        std::fprintf(stderr, "coil: %s\n", opened.message().c_str());
+    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    if (!hold) {
+        std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
     }
     platform::Application::setPlatform(platformFromName(options_.platform));
@@ -303,8 +314,9 @@ int Simulation::runHeadless() {
 
 int Simulation::runWindow() {
     std::string error;
-    if (const platform::Status opened = openStore(options_); !opened) {
-        std::fprintf(stderr, "coil: %s\n", opened.message().c_str());
+    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    if (!hold) {
+        std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
     }
     std::filesystem::path logFile = platform::SaveStore::File().parent_path() / "coil.log";
