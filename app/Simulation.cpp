@@ -238,8 +238,8 @@ int Simulation::runHeadless() {
         platform::WindowOptions wo;
         wo.hidden = true;
         wo.vsync = false;
-        if (!window->create(wo, &error)) {
-            std::fprintf(stderr, "coil: cannot take a screenshot: %s\n", error.c_str());
+        if (const platform::Status opened = window->create(wo); !opened) {
+            std::fprintf(stderr, "coil: cannot take a screenshot: %s\n", opened.message().c_str());
             return 1;
         }
     }
@@ -254,8 +254,8 @@ int Simulation::runHeadless() {
                      options_.scene, engine.buildList().size() - 1, Options::usage());
         return 2;
     }
-    if (!engine.loadNow(options_.scene, &error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    if (const platform::Status loaded = engine.loadNow(options_.scene); !loaded) {
+        std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
     }
     auto* input = engine.subsystem<platform::InputSystem>();
@@ -294,8 +294,8 @@ int Simulation::runHeadless() {
             break;
         }
         if (!shot && time + 1e-9 >= options_.screenshotAt) {
-            if (!window->screenshot(options_.screenshot, &error)) {
-                std::fprintf(stderr, "coil: screenshot failed: %s\n", error.c_str());
+            if (const platform::Status taken = window->screenshot(options_.screenshot); !taken) {
+                std::fprintf(stderr, "coil: screenshot failed: %s\n", taken.message().c_str());
                 status = 1;
             }
             shot = true;
@@ -329,8 +329,8 @@ int Simulation::runWindow() {
     wo.width = options_.windowWidth;
     wo.height = options_.windowHeight;
     wo.fullscreen = options_.fullscreen;
-    if (!window.create(wo, &error)) {
-        std::fprintf(stderr, "coil: cannot open the game window: %s\n", error.c_str());
+    if (const platform::Status opened = window.create(wo); !opened) {
+        std::fprintf(stderr, "coil: cannot open the game window: %s\n", opened.message().c_str());
         return 1;
     }
     platform::Engine engine(
@@ -346,8 +346,8 @@ int Simulation::runWindow() {
                      Options::usage());
         return 2;
     }
-    if (!engine.loadNow(scene, &error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    if (const platform::Status loaded = engine.loadNow(scene); !loaded) {
+        std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
     }
     installStopSignals();

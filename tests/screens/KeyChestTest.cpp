@@ -44,7 +44,7 @@ protected:
         for (int j = 0; j < slots; ++j) {
             const std::string n = std::to_string(j);
             auto& mask = s.CreateObject("Mask" + n, &panel).AddComponent<platform::Button>();
-            mask.AddPersistentListener(panel, "KeyOpenChest.AddButtonCount");
+            EXPECT_TRUE(mask.AddPersistentListener(panel, "KeyOpenChest.AddButtonCount"));
             c.maskButtons.emplace_back(mask);
             GameObject& gift = s.CreateObject("Gift" + n, &panel);
             gift.AddComponent<platform::Animator>().setEnabled(false);
