@@ -32,7 +32,8 @@ namespace platform {
 // and a fresh store is started so play continues from the defaults. Another process may use
 // the same folder at the same time (a `coil save` next to a running game): writers wait for
 // each other up to the busy timeout. Values written by the other process are seen here only
-// after the next Open(); each process mirrors what it read at open plus its own writes.
+// after the next Open(); each process mirrors what it read at open plus its own writes, which
+// is why a game holds its folder with a FolderLock, so no second game writes beside it.
 //
 // Not meant to be called from several threads at once, but it is safe if it happens.
 class SaveStore {
