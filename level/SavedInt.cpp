@@ -61,8 +61,7 @@ int SavedInt::GetIn(int lo, int hi, int fallback) const {
         (void)SaveStore::SetInt(name_, fallback);
     }
     SaveKeys::ReportRepair(name_, read,
-                           value ? rangeText(std::max(lo, min_), std::min(hi, max_))
-                                 : "not an int",
+                           value ? rangeText(std::max(lo, min_), std::min(hi, max_)) : "not an int",
                            std::to_string(fallback));
     return fallback;
 }
