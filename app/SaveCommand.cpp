@@ -179,17 +179,17 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Request& 
     return std::nullopt;
 }
 
-bool store(const Request& request) {
+platform::Status store(const Request& request) {
     const std::string& key = request.operands[0];
     const std::string& kind = request.operands[1];
     const std::string& text = request.operands[2];
     if (kind == "int") {
-        return SaveStore::SetInt(key, *parseNumber<int>(text));
+        return SaveStore::Put(key, *parseNumber<int>(text));
     }
     if (kind == "float") {
-        return SaveStore::SetFloat(key, *parseNumber<float>(text));
+        return SaveStore::Put(key, *parseNumber<float>(text));
     }
-    return SaveStore::SetString(key, text);
+    return SaveStore::Put(key, text);
 }
 
 int run(const Request& request, std::ostream& out, std::ostream& err) {
@@ -202,9 +202,8 @@ int run(const Request& request, std::ostream& out, std::ostream& err) {
     const bool exists = fs::exists(request.folder / SaveStore::kFileName, ec);
     const bool writes = request.command == "set" || request.command == "delete";
     if (exists || request.command == "set") {
-        std::string error;
-        if (!SaveStore::Open(request.folder, &error)) {
-            err << "coil save: " << error << '\n';
+        if (const platform::Status opened = SaveStore::Open(request.folder); !opened) {
+            err << "coil save: " << opened.message() << '\n';
             return kFailed;
         }
     }
@@ -226,9 +225,12 @@ int run(const Request& request, std::ostream& out, std::ostream& err) {
             status = kFailed;
         }
     } else if (writes && SaveStore::IsOpen()) {
-        const bool ok =
-            request.command == "set" ? store(request) : SaveStore::DeleteKey(request.operands[0]);
-        status = ok ? 0 : kFailed;
+        const platform::Status written =
+            request.command == "set" ? store(request) : SaveStore::Erase(request.operands[0]);
+        if (!written) {
+            err << "coil save: " << written.message() << '\n';
+            status = kFailed;
+        }
     }
     SaveStore::Close();
     return status;

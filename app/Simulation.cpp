@@ -5,6 +5,7 @@
 #include "app/InputScript.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
@@ -13,6 +14,7 @@
 #include "platform/input/InputSystem.hpp"
 #include "platform/input/KeyCode.hpp"
 #include "platform/render/Window.hpp"
+#include "platform/storage/FolderLock.hpp"
 #include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
@@ -98,14 +100,23 @@ platform::RuntimePlatform platformFromName(const std::string& name) {
     return platform::RuntimePlatform::LinuxPlayer;
 }
 
-bool openStore(const Options& options, std::string& error) {
+// Takes the saved-progress folder for this game and opens the store in it. The returned hold
+// keeps any other game off the folder until it is dropped.
+platform::Result<platform::FolderLock> openStore(const Options& options) {
     std::filesystem::path folder = options.saveDir.empty() ? platform::SaveStore::DefaultFolder()
                                                            : std::filesystem::path(options.saveDir);
     if (folder.empty()) {
-        error = "no folder for saved progress: set --save DIR, COIL_SAVE_DIR or HOME";
-        return false;
+        return platform::Status::Fail(
+            "no folder for saved progress: set --save DIR, COIL_SAVE_DIR or HOME");
     }
-    return platform::SaveStore::Open(folder, &error);
+    platform::Result<platform::FolderLock> hold = platform::FolderLock::Acquire(folder);
+    if (!hold) {
+        return hold;
+    }
+    if (platform::Status opened = platform::SaveStore::Open(folder); !opened) {
+        return opened;
+    }
+    return hold;
 }
 
 // Presses the screen's button named by one of the Ui's fields.
@@ -186,9 +197,9 @@ std::string summaryLine(platform::Engine& engine, double time) {
     s["targetsLeft"] = gm ? gm->TargetCount() : 0;
     s["levelGold"] = gm ? gm->CurrentLevelGold() : 0;
     s["levelDiamond"] = gm ? gm->CurrentLevelDiamond() : 0;
-    s["totalGold"] = gm ? gm->totalGold : platform::SaveStore::GetInt("totalScore");
-    s["totalDiamond"] = gm ? gm->totalDiamond : platform::SaveStore::GetInt("totalDiamond");
-    s["keys"] = gm ? gm->totalKey : platform::SaveStore::GetInt("totalKey");
+    s["totalGold"] = gm ? gm->totalGold : SaveKeys::totalScore.Get();
+    s["totalDiamond"] = gm ? gm->totalDiamond : SaveKeys::totalDiamond.Get();
+    s["keys"] = gm ? gm->totalKey : SaveKeys::totalKey.Get();
     return s.dump();
 }
 
@@ -211,8 +222,9 @@ int Simulation::runHeadless() {
     installStopSignals();
     StdoutLog log;
     std::string error;
-    if (!openStore(options_, error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    if (!hold) {
+        std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
     }
     platform::Application::setPlatform(platformFromName(options_.platform));
@@ -226,8 +238,8 @@ int Simulation::runHeadless() {
         platform::WindowOptions wo;
         wo.hidden = true;
         wo.vsync = false;
-        if (!window->create(wo, &error)) {
-            std::fprintf(stderr, "coil: cannot take a screenshot: %s\n", error.c_str());
+        if (const platform::Status opened = window->create(wo); !opened) {
+            std::fprintf(stderr, "coil: cannot take a screenshot: %s\n", opened.message().c_str());
             return 1;
         }
     }
@@ -242,8 +254,8 @@ int Simulation::runHeadless() {
                      options_.scene, engine.buildList().size() - 1, Options::usage());
         return 2;
     }
-    if (!engine.loadNow(options_.scene, &error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    if (const platform::Status loaded = engine.loadNow(options_.scene); !loaded) {
+        std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
     }
     auto* input = engine.subsystem<platform::InputSystem>();
@@ -282,8 +294,8 @@ int Simulation::runHeadless() {
             break;
         }
         if (!shot && time + 1e-9 >= options_.screenshotAt) {
-            if (!window->screenshot(options_.screenshot, &error)) {
-                std::fprintf(stderr, "coil: screenshot failed: %s\n", error.c_str());
+            if (const platform::Status taken = window->screenshot(options_.screenshot); !taken) {
+                std::fprintf(stderr, "coil: screenshot failed: %s\n", taken.message().c_str());
                 status = 1;
             }
             shot = true;
@@ -302,8 +314,9 @@ int Simulation::runHeadless() {
 
 int Simulation::runWindow() {
     std::string error;
-    if (!openStore(options_, error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    if (!hold) {
+        std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
     }
     std::filesystem::path logFile = platform::SaveStore::File().parent_path() / "coil.log";
@@ -316,8 +329,8 @@ int Simulation::runWindow() {
     wo.width = options_.windowWidth;
     wo.height = options_.windowHeight;
     wo.fullscreen = options_.fullscreen;
-    if (!window.create(wo, &error)) {
-        std::fprintf(stderr, "coil: cannot open the game window: %s\n", error.c_str());
+    if (const platform::Status opened = window.create(wo); !opened) {
+        std::fprintf(stderr, "coil: cannot open the game window: %s\n", opened.message().c_str());
         return 1;
     }
     platform::Engine engine(
@@ -333,8 +346,8 @@ int Simulation::runWindow() {
                      Options::usage());
         return 2;
     }
-    if (!engine.loadNow(scene, &error)) {
-        std::fprintf(stderr, "coil: %s\n", error.c_str());
+    if (const platform::Status loaded = engine.loadNow(scene); !loaded) {
+        std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
     }
     installStopSignals();

@@ -103,9 +103,11 @@ void BM_LevelLoadCold(benchmark::State& state) {
     for (auto _ : state) {
         platform::ContentLoader loader(generated().root());
         platform::FaultList faults;
-        std::string error;
-        if (!loader.install(engine, faults) || !engine.loadNow(0, &error)) {
-            error = "the generated level did not load: " + faults.text() + error;
+        const platform::Status loaded = loader.install(engine, faults)
+                                            ? engine.loadNow(0)
+                                            : platform::Status::Fail(faults.text());
+        if (!loaded) {
+            const std::string error = "the generated level did not load: " + loaded.message();
             state.SkipWithError(error.c_str());
             break;
         }
@@ -120,14 +122,15 @@ void BM_LevelLoadCached(benchmark::State& state) {
     platform::Engine engine;
     platform::ContentLoader loader(generated().root());
     platform::FaultList faults;
-    std::string error;
-    if (!loader.install(engine, faults) || !engine.loadNow(0, &error)) {
-        error = "the generated level did not load: " + faults.text() + error;
+    const platform::Status loaded =
+        loader.install(engine, faults) ? engine.loadNow(0) : platform::Status::Fail(faults.text());
+    if (!loaded) {
+        const std::string error = "the generated level did not load: " + loaded.message();
         state.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : state) {
-        engine.loadNow(0);
+        (void)engine.loadNow(0);
         benchmark::DoNotOptimize(engine.activeScene().objectCount());
     }
     state.counters["objects"] = static_cast<double>(engine.activeScene().objectCount());

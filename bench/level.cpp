@@ -57,8 +57,7 @@ struct Game {
     bool load(int scene, benchmark::State& state) {
         platform::ContentLoader content;
         platform::FaultList faults;
-        std::string error;
-        if (!content.install(engine, faults) || !engine.loadNow(scene, &error)) {
+        if (!content.install(engine, faults) || !engine.loadNow(scene)) {
             state.SkipWithError("the shipped content does not load");
             return false;
         }

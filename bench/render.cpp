@@ -118,9 +118,8 @@ void frames(benchmark::State& state, bool hud, bool shadows = true) {
     platform::Window window;
     platform::WindowOptions options;
     options.vsync = false; // measure the drawing, not the display's refresh
-    std::string error;
-    if (!window.create(options, &error)) {
-        state.SkipWithError(error.c_str());
+    if (const platform::Status opened = window.create(options); !opened) {
+        state.SkipWithError(opened.message().c_str());
         return;
     }
     {

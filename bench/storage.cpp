@@ -19,7 +19,7 @@ public:
         std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) {
             folder_ = pattern;
-            SaveStore::Open(folder_);
+            opened_ = SaveStore::Open(folder_);
         }
         for (int i = 1; i <= 10; ++i) {
             SaveStore::SetInt("rewardSkin" + std::to_string(i), 0);
@@ -32,21 +32,22 @@ public:
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }
-    bool ok() const { return SaveStore::IsOpen(); }
+    const platform::Status& opened() const { return opened_; }
 
 private:
     fs::path folder_;
+    platform::Status opened_ = platform::Status::Fail("no temp folder");
 };
 
 void BM_SetInt(benchmark::State& state) {
     TempStore store;
-    if (!store.ok()) {
-        state.SkipWithError("could not open a store");
+    if (!store.opened()) {
+        state.SkipWithError(store.opened().message().c_str());
         return;
     }
     int value = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SaveStore::SetInt("totalScore", ++value));
+        benchmark::DoNotOptimize(SaveStore::Put("totalScore", ++value));
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,6 +1,7 @@
 #include "level/GameManager.hpp"
 
 #include "actors/CrushScript.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -18,7 +19,6 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SkinnedMeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/tween/Tween.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -158,7 +158,6 @@ void GameManager::Reflect(platform::TypeBuilder<GameManager>& t) {
 using platform::GameObject;
 using platform::Material;
 using platform::Renderer;
-using platform::SaveStore;
 
 namespace {
 
@@ -310,8 +309,8 @@ void GameManager::CurrentLevelDiamond(int value) {
 
 void GameManager::Awake() {
     Instance = this;
-    totalGold = SaveStore::GetInt("totalScore", 0);
-    totalDiamond = SaveStore::GetInt("totalDiamond", 0);
+    totalGold = SaveKeys::totalScore.Get();
+    totalDiamond = SaveKeys::totalDiamond.Get();
     snakeHead = findWithTag("Head");
 }
 
@@ -326,11 +325,11 @@ void GameManager::OnEnable() {
     totalSessionChildCount = childCountOf(targetHolder) + childCountOf(_firstSessionHolder) +
                              childCountOf(_secondSessionHolder) + childCountOf(_thirdSessionHolder);
 
-    snakeSavedLength = SaveStore::GetFloat("snakeLength");
-    if (const float saved = SaveStore::GetFloat("loadTime"); saved != 0.f) {
+    snakeSavedLength = SaveKeys::snakeLength.Get();
+    if (const float saved = SaveKeys::loadTime.Get(); saved != 0.f) {
         loaderLoadTime = saved;
     } else {
-        SaveStore::SetFloat("loadTime", loaderLoadTime);
+        SaveKeys::loadTime.Set(loaderLoadTime);
     }
     // A length of 0 or less means the player has not bought one yet: the scene's stands.
     if (snakeSavedLength <= 0.f) {
@@ -339,9 +338,9 @@ void GameManager::OnEnable() {
         minDistBtwSnakeBodyJoints = snakeSavedLength;
     }
 
-    index = SaveStore::GetInt("SelectedSnakeIndex", 0);
-    rewardIndex = SaveStore::GetInt("LastSelectedMaterial", 0);
-    totalKey = SaveStore::GetInt("totalKey", 0);
+    index = SaveKeys::SelectedSnakeIndex.Get();
+    rewardIndex = SaveKeys::LastSelectedMaterial.Get();
+    totalKey = SaveKeys::totalKey.Get();
 }
 
 void GameManager::Start() {
@@ -524,14 +523,14 @@ void GameManager::OnDestroy() {
 // --- Skin, flashes and power-up -------------------------------------------------------------
 
 void GameManager::SnakeSkin(Renderer* headMesh, Renderer* bodyMesh) {
-    if (SaveStore::HasKey("LastSelectedMaterial")) {
+    if (SaveKeys::LastSelectedMaterial.Has()) {
         if (rewardIndex == 0 || rewardIndex == 1) {
             putMaterial(bodyMesh, entryOf(snakeBodyRewardMaterial, rewardIndex));
             putMaterial(headMesh, entryOf(snakeHeadRewardMaterial, rewardIndex));
         }
         return;
     }
-    DressBoughtSkin(SaveStore::HasKey("SelectedSnakeIndex") ? index : 0, headMesh, bodyMesh);
+    DressBoughtSkin(SaveKeys::SelectedSnakeIndex.Has() ? index : 0, headMesh, bodyMesh);
 }
 
 void GameManager::DressBoughtSkin(int skin, Renderer* headMesh, Renderer* bodyMesh) {
@@ -902,8 +901,8 @@ void GameManager::ScheduleDefeat() {
 void GameManager::CreditLevelEarnings() {
     const int gold = std::max(0, CurrentLevelGold() - _creditedGold);
     const int diamonds = std::max(0, CurrentLevelDiamond() - _creditedDiamond);
-    totalGold += gold;
-    totalDiamond += diamonds;
+    totalGold = SaveKeys::totalScore.Sum(totalGold, gold);
+    totalDiamond = SaveKeys::totalDiamond.Sum(totalDiamond, diamonds);
     _creditedGold += gold;
     _creditedDiamond += diamonds;
 }
@@ -934,9 +933,9 @@ void GameManager::Victory() {
         setText(ui->victoryPanelLevelDiamond, std::to_string(CurrentLevelDiamond()));
         setText(ui->victoryPanelTotalScore, std::to_string(totalGold));
         setText(ui->victoryPanelTotalDiamond, std::to_string(totalDiamond));
-        SaveStore::SetInt("totalScore", totalGold);
-        SaveStore::SetInt("totalDiamond", totalDiamond);
-        SaveStore::SetFloat("snakeLength", minDistBtwSnakeBodyJoints);
+        SaveKeys::totalScore.Set(totalGold);
+        SaveKeys::totalDiamond.Set(totalDiamond);
+        SaveKeys::snakeLength.Set(minDistBtwSnakeBodyJoints);
         if (LevelManager* levels = LevelManager::instance.get()) {
             levels->LevelSave();
         }
@@ -952,7 +951,7 @@ void GameManager::Victory() {
         setShown(ui->victorySubPanel, false);
         setShown(ui->snakeSkinPanel, true);
         ui->loadCount = 0;
-        SaveStore::SetInt("LoadCount", 0);
+        SaveKeys::LoadCount.Set(0);
         return;
     }
 
@@ -978,9 +977,9 @@ void GameManager::Victory() {
         setText(ui->victoryPanelTotalDiamond, std::to_string(totalDiamond));
         setShown(ui->joystickCanvas, false);
     }
-    SaveStore::SetInt("totalScore", totalGold);
-    SaveStore::SetInt("totalDiamond", totalDiamond);
-    SaveStore::SetFloat("snakeLength", minDistBtwSnakeBodyJoints);
+    SaveKeys::totalScore.Set(totalGold);
+    SaveKeys::totalDiamond.Set(totalDiamond);
+    SaveKeys::snakeLength.Set(minDistBtwSnakeBodyJoints);
     if (LevelManager* levels = LevelManager::instance.get()) {
         levels->LevelSave();
     }

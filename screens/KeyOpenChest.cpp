@@ -1,12 +1,12 @@
 #include "screens/KeyOpenChest.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "screens/AudioManager.hpp"
@@ -39,8 +39,6 @@ void KeyOpenChest::Reflect(platform::TypeBuilder<KeyOpenChest>& t) {
 }
 
 using platform::GameObject;
-using platform::SaveStore;
-
 namespace {
 
 // The nine gifts of a chest: three key sets of three.
@@ -68,7 +66,7 @@ void spendKey(GameManager& gm) {
     if (gm.totalKey > 0) {
         gm.totalKey -= 1;
     }
-    SaveStore::SetInt("totalKey", gm.totalKey);
+    SaveKeys::totalKey.Set(gm.totalKey);
 }
 
 void revealGift(GameObject* gift) {
@@ -151,8 +149,8 @@ void KeyOpenChest::KeyDisable() {
             b->interactable = false;
         }
     }
-    if (SaveStore::GetInt("totalKey", 0) > 0) {
-        SaveStore::SetInt("totalKey", 0);
+    if (SaveKeys::totalKey.Get() > 0) {
+        SaveKeys::totalKey.Set(0);
         if (GameManager* gm = GameManager::Instance.get()) {
             gm->totalKey = 0;
         }
@@ -165,8 +163,8 @@ void KeyOpenChest::KeyOpenButtonGold(int value, GameObject* obj, platform::Butto
     GameManager* gm = GameManager::Instance.get();
     if (gm) {
         spendKey(*gm);
-        gm->totalGold = SaveStore::GetInt("totalScore", 0) + value;
-        SaveStore::SetInt("totalScore", gm->totalGold);
+        gm->totalGold = SaveKeys::totalScore.Sum(SaveKeys::totalScore.Get(), value);
+        SaveKeys::totalScore.Set(gm->totalGold);
     }
     if (obj) {
         obj->SetActive(true);
@@ -186,11 +184,11 @@ void KeyOpenChest::KeyOpenButtonGem(int value, GameObject* obj, platform::Button
     GameManager* gm = GameManager::Instance.get();
     if (gm) {
         spendKey(*gm);
-        gm->totalDiamond = SaveStore::GetInt("totalDiamond", 0) + value;
+        gm->totalDiamond = SaveKeys::totalDiamond.Sum(SaveKeys::totalDiamond.Get(), value);
     }
     chestCue();
     if (gm) {
-        SaveStore::SetInt("totalDiamond", gm->totalDiamond);
+        SaveKeys::totalDiamond.Set(gm->totalDiamond);
     }
     if (obj) {
         obj->SetActive(true);
@@ -238,9 +236,9 @@ void KeyOpenChest::Extra3Keys() {
 
 void KeyOpenChest::AddingExtra3Keys() {
     extra3KeysAds = false;
-    SaveStore::SetInt("totalKey", 3);
+    SaveKeys::totalKey.Set(3);
     if (GameManager* gm = GameManager::Instance.get()) {
-        gm->totalKey = SaveStore::GetInt("totalKey", 0);
+        gm->totalKey = SaveKeys::totalKey.Get();
     }
     if (platform::Animator* anim = myanimator.get()) {
         anim->SetTrigger("change");

@@ -1,9 +1,10 @@
 #include "screens/LevelManager.hpp"
 
+#include "level/SaveKeys.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Text.hpp"
 #include "screens/AudioManager.hpp"
 
@@ -20,16 +21,14 @@ void LevelManager::Reflect(platform::TypeBuilder<LevelManager>& t) {
         .method("LevelSave", &LevelManager::LevelSave);
 }
 
-using platform::SaveStore;
-
 void LevelManager::Awake() {
     instance = this;
 }
 
 void LevelManager::Start() {
     const int buildIndex = platform::SceneManager::activeBuildIndex();
-    SaveStore::SetInt("lastplayedlevel", buildIndex);
-    _isMaxLevelReached = SaveStore::GetInt("ismaxreached", 0);
+    SaveKeys::lastplayedlevel.Set(buildIndex);
+    _isMaxLevelReached = SaveKeys::ismaxreached.Get();
     _sceneIndex = buildIndex;
     _nextSceneIndex = _sceneIndex + 1;
     if (platform::Text* t = levelText.get()) {
@@ -48,16 +47,23 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::LevelCheck() {
-    if (_sceneIndex == totalLevels) {
+    // A scene whose `totalLevels` runs past the build list would otherwise try to load a level
+    // that does not exist and keep the player on the victory panel.
+    const bool lastInBuild = _sceneIndex + 1 >= platform::SceneManager::sceneCountInBuildSettings();
+    if (lastInBuild && _sceneIndex != totalLevels) {
+        platform::Log::write("Level " + std::to_string(_sceneIndex + 1) +
+                             " is not in the build list; starting again at level 1");
+    }
+    if (_sceneIndex == totalLevels || lastInBuild) {
         // After the last level the order starts again at level 1.
-        SaveStore::SetInt("ismaxreached", 0);
-        SaveStore::SetInt("lastplayedlevel", 1);
-        platform::SceneManager::LoadScene(SaveStore::GetInt("lastplayedlevel"));
+        SaveKeys::ismaxreached.Set(0);
+        SaveKeys::lastplayedlevel.Set(1);
+        platform::SceneManager::LoadScene(SaveKeys::lastplayedlevel.Get());
         return;
     }
     platform::SceneManager::LoadScene(_sceneIndex + 1);
 }
 
 void LevelManager::LevelSave() {
-    SaveStore::SetInt("Level", _sceneIndex + 1);
+    SaveKeys::Level.Set(_sceneIndex + 1);
 }

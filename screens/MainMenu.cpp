@@ -1,10 +1,10 @@
 #include "screens/MainMenu.hpp"
 
+#include "level/SaveKeys.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "screens/AudioManager.hpp"
 
 #include <string>
@@ -16,15 +16,13 @@ void MainMenu::Reflect(platform::TypeBuilder<MainMenu>& t) {
         .method("PlayButton", &MainMenu::PlayButton);
 }
 
-using platform::SaveStore;
-
 void MainMenu::Awake() {
     platform::Time::setTargetFrameRate(1000);
 }
 
 void MainMenu::Start() {
-    (void)SaveStore::GetInt("ismaxreached", 0);
-    lastPlayedLevel = SaveStore::GetInt("Level", 0);
+    (void)SaveKeys::ismaxreached.Get();
+    lastPlayedLevel = SaveKeys::Level.Get();
     Forward();
 }
 
@@ -46,7 +44,10 @@ void MainMenu::Forward() {
 platform::Routine MainMenu::WaitTime1(float seconds) {
     co_await platform::wait_seconds(seconds);
     platform::Log::write(std::to_string(lastPlayedLevel));
-    platform::SceneManager::LoadScene(SaveStore::GetInt("lastplayedlevel", 0));
+    // A resume target that names no level of this build (the start scene itself, or a level
+    // this build does not have) would leave the player on the start scene for good.
+    const int lastLevel = platform::SceneManager::sceneCountInBuildSettings() - 1;
+    platform::SceneManager::LoadScene(SaveKeys::lastplayedlevel.GetIn(1, lastLevel, 1));
 }
 
 platform::Routine MainMenu::WaitTime(float seconds) {

@@ -1,8 +1,8 @@
 #include "screens/SceneLoader.hpp"
 
+#include "level/SaveKeys.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/storage/SaveStore.hpp"
 
 #include <algorithm>
 
@@ -15,8 +15,6 @@ void SceneLoader::Reflect(platform::TypeBuilder<SceneLoader>& t) {
         .method("LoadNormalLevels", &SceneLoader::LoadNormalLevels)
         .method("LoadWithoutGaintLevels", &SceneLoader::LoadWithoutGaintLevels);
 }
-
-using platform::SaveStore;
 
 namespace {
 void removeFirst(std::vector<int>& list, int value) {
@@ -35,9 +33,10 @@ void SceneLoader::Start() {
     }
     withoutGaintLevelsChange.insert(withoutGaintLevelsChange.end(), withoutGaintLevelsMain.begin(),
                                     withoutGaintLevelsMain.end());
-    if (SaveStore::GetInt("started") == 1) {
-        normalLevelsChange = SaveStore::GetIntList("normallevel");
-        withoutGaintLevelsChange = SaveStore::GetIntList("withoutgaintlevel");
+    if (SaveKeys::started.Get()) {
+        // A saved number that names no level of this build would make a pick name nothing.
+        normalLevelsChange = SaveKeys::normallevel.GetIn(1, totalLevels - 1);
+        withoutGaintLevelsChange = SaveKeys::withoutgaintlevel.GetIn(1, totalLevels - 1);
     }
 }
 
@@ -77,7 +76,7 @@ void SceneLoader::LoadWithoutGaintLevels() {
 }
 
 void SceneLoader::SaveQueues() {
-    SaveStore::SetBool("started", true);
-    SaveStore::SetIntList("normallevel", normalLevelsChange);
-    SaveStore::SetIntList("withoutgaintlevel", withoutGaintLevelsChange);
+    SaveKeys::started.Set(true);
+    SaveKeys::normallevel.Set(normalLevelsChange);
+    SaveKeys::withoutgaintlevel.Set(withoutGaintLevelsChange);
 }

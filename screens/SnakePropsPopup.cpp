@@ -1,10 +1,10 @@
 #include "screens/SnakePropsPopup.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "screens/Ui.hpp"
 
@@ -27,8 +27,6 @@ void SnakePropsPopup::Reflect(platform::TypeBuilder<SnakePropsPopup>& t) {
         .method("Victory", &SnakePropsPopup::Victory);
 }
 
-using platform::SaveStore;
-
 void SnakePropsPopup::Awake() {
     instance = this;
 }
@@ -37,7 +35,7 @@ void SnakePropsPopup::Start() {
     Invoke("RewardStatusCheck", 0.5f);
     Invoke("PropsUnlockOption", 0.5f);
     Invoke("Selection", 1.f);
-    check = SaveStore::GetInt("Check", 0);
+    check = SaveKeys::Check.Get();
     if (platform::Button* refuse = noTHanksBwtn.get()) {
         refuse->onClick.AddListener([self = platform::Ref<SnakePropsPopup>(this)] {
             if (SnakePropsPopup* popup = self.get()) {
@@ -49,11 +47,11 @@ void SnakePropsPopup::Start() {
 
 void SnakePropsPopup::RewardStatusCheck() {
     // Eight skins and ten accessories can be won.
-    if (SaveStore::GetInt("totalSkinUnlocked", 0) > 7) {
+    if (SaveKeys::totalSkinUnlocked.Get() > 7) {
         isSkinFinished = true;
         platform::Log::write("isFinished");
     }
-    if (SaveStore::GetInt("totalAccessUnlocked", 0) > 9) {
+    if (SaveKeys::totalAccessUnlocked.Get() > 9) {
         isAccessFinished = true;
         platform::Log::write("isFinishedAccess");
     }
@@ -75,12 +73,12 @@ void SnakePropsPopup::Selection() {
             isSnakeSkinEnabled = true;
             check = 0;
             SelectSkin();
-            SaveStore::SetInt("Check", 0);
+            SaveKeys::Check.Set(0);
         } else {
             check = 1;
             isSnakeAccessEnabled = true;
             SelectAccess();
-            SaveStore::SetInt("Check", 1);
+            SaveKeys::Check.Set(1);
         }
         return;
     }
@@ -92,13 +90,13 @@ void SnakePropsPopup::Selection() {
         isSnakeAccessEnabled = true;
         check += 1;
         SelectAccess();
-        SaveStore::SetInt("Check", check);
+        SaveKeys::Check.Set(check);
         return;
     }
     isSnakeSkinEnabled = true;
     check = 0;
     SelectSkin();
-    SaveStore::SetInt("Check", 0);
+    SaveKeys::Check.Set(0);
 }
 
 // Drawing the offered item from the candidates and showing its picture comes with the shops.

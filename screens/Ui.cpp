@@ -1,6 +1,7 @@
 #include "screens/Ui.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -12,7 +13,6 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/render/Sprite.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CoinFlight.hpp"
 #include "platform/ui/Image.hpp"
@@ -122,8 +122,6 @@ void Ui::Reflect(platform::TypeBuilder<Ui>& t) {
 
 using platform::GameObject;
 using platform::Ref;
-using platform::SaveStore;
-
 namespace {
 
 GameObject* objectOf(GameObject* o) {
@@ -200,7 +198,7 @@ void Ui::OnEnable() {
 }
 
 void Ui::Start() {
-    imageno = SaveStore::GetInt("levelimage", 0);
+    imageno = SaveKeys::levelimage.Get();
     fillAmount = 0.f;
     if (platform::Image* f = filler.get()) {
         f->fillAmount = 0.f;
@@ -224,7 +222,7 @@ void Ui::Start() {
     setShown(comboValueText, false);
     setShown(killIndicator, false);
 
-    loadCount = SaveStore::GetInt("LoadCount", 0);
+    loadCount = SaveKeys::LoadCount.Get();
 
     for (const auto& word : comboTextWords) {
         setShown(word, false);
@@ -244,8 +242,8 @@ void Ui::Start() {
 }
 
 void Ui::SetUpProgressStrip() {
-    LevelShowNo = SaveStore::GetInt("levelshow", 0);
-    LevelDisplayNo = SaveStore::GetInt("leveldisplay", 0);
+    LevelShowNo = SaveKeys::levelshow.Get();
+    LevelDisplayNo = SaveKeys::leveldisplay.Get();
     // Only SaveNumber writes the marker, always 0..4; anything else is a damaged save and
     // starts the stretch over rather than leaving the markers behind for good.
     if (LevelShowNo < 0 || LevelShowNo > 4) {
@@ -274,14 +272,14 @@ void Ui::SetUpProgressStrip() {
     const int pictures = static_cast<int>(levelImage.size());
     if (LevelShowNo == 4) {
         LevelShowNo = 0;
-        imageno = wrapPicture(imageno + 1, pictures);
+        imageno = wrapPicture(SaveKeys::levelimage.Sum(imageno, 1), pictures);
         platform::Log::write("Image No is " + std::to_string(imageno));
-        SaveStore::SetInt("levelimage", imageno);
+        SaveKeys::levelimage.Set(imageno);
     } else {
         LevelShowNo += 1;
     }
 
-    LevelDisplayNo += 1;
+    LevelDisplayNo = SaveKeys::leveldisplay.Sum(LevelDisplayNo, 1);
     if (platform::Text* line = levelShowNext.get()) {
         line->text = "Level " + std::to_string(LevelDisplayNo);
     }
@@ -355,9 +353,9 @@ void Ui::VibrationImageSetup() {
 
 void Ui::NormalClaimDiamonds() {
     _isClaimTaken = true;
-    loadCount += 1;
+    loadCount = SaveKeys::LoadCount.Sum(loadCount, 1);
     SaveNumber();
-    SaveStore::SetInt("LoadCount", loadCount);
+    SaveKeys::LoadCount.Set(loadCount);
     setShown(nextBtn, false);
     claimRewardedClicked = true;
     buttonCue();
@@ -424,8 +422,8 @@ void Ui::TutDisable() {
 
 void Ui::SaveNumber() {
     platform::Log::write("Number Saving");
-    SaveStore::SetInt("levelshow", LevelShowNo);
-    SaveStore::SetInt("leveldisplay", LevelDisplayNo);
+    SaveKeys::levelshow.Set(LevelShowNo);
+    SaveKeys::leveldisplay.Set(LevelDisplayNo);
 }
 
 void Ui::OpenSliderChest() {

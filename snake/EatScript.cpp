@@ -2,6 +2,7 @@
 
 #include "actors/CrushScript.hpp"
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MathUtil.hpp"
@@ -12,7 +13,6 @@
 #include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SphereCollider.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Image.hpp"
 #include "screens/AudioManager.hpp"
 #include "screens/Ui.hpp"
@@ -85,9 +85,9 @@ void EatScript::Awake() {
 }
 
 void EatScript::OnEnable() {
-    eatCountModifier = platform::SaveStore::GetInt("eatCount", 0);
+    eatCountModifier = SaveKeys::eatCount.Get();
     if (eatCountModifier == 0) {
-        platform::SaveStore::SetInt("eatCount", 1);
+        SaveKeys::eatCount.Set(1);
         eatCountModifier = 1;
     }
 }

@@ -1,6 +1,7 @@
 #include "snake/SnakeMovement.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -15,7 +16,6 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/storage/SaveStore.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Text.hpp"
 #include "screens/AudioManager.hpp"
@@ -432,7 +432,7 @@ void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
             if (ui) {
                 setLabel(ui->keyText, std::to_string(gm->totalKey));
             }
-            platform::SaveStore::SetInt("totalKey", gm->totalKey);
+            SaveKeys::totalKey.Set(gm->totalKey);
         }
         platform::Destroy(other);
     }

@@ -33,32 +33,28 @@ std::unique_ptr<Asset> loadClip(const AssetEntry& entry) {
     if (file.empty()) {
         return nullptr;
     }
-    std::string error;
-    auto clip = AudioClip::load(entry.name(), file.string(), error);
+    Result<std::unique_ptr<AudioClip>> clip = AudioClip::load(entry.name(), file.string());
     if (!clip) {
-        entry.fieldFault("file", error);
+        entry.fieldFault("file", clip.message());
         return nullptr;
     }
-    clip->setVolume(volume);
-    return clip;
+    clip.value()->setVolume(volume);
+    return std::move(clip.value());
 }
 
 } // namespace
 
 COIL_REGISTER_ASSET_KIND(AudioClip::kKind, loadClip)
 
-std::unique_ptr<AudioClip> AudioClip::load(std::string name, const std::string& path,
-                                           std::string& error) {
+Result<std::unique_ptr<AudioClip>> AudioClip::load(std::string name, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "a readable WAV file (cannot open " + path + ")";
-        return nullptr;
+        return Status::Fail("a readable WAV file (cannot open " + path + ")");
     }
     std::array<unsigned char, 12> riff{};
     if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||
         std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
-        error = "a RIFF/WAVE file";
-        return nullptr;
+        return Status::Fail("a RIFF/WAVE file");
     }
     int format = 0;
     int channels = 0;
@@ -76,8 +72,7 @@ std::unique_ptr<AudioClip> AudioClip::load(std::string name, const std::string& 
         const std::uint32_t size = le32(header.data() + 4);
         if (std::memcmp(header.data(), "fmt ", 4) == 0) {
             if (size < 16 || size > 64) {
-                error = "a WAV format chunk of 16 to 64 bytes";
-                return nullptr;
+                return Status::Fail("a WAV format chunk of 16 to 64 bytes");
             }
             std::array<unsigned char, 64> fmt{};
             if (!in.read(reinterpret_cast<char*>(fmt.data()), size)) {
@@ -101,14 +96,12 @@ std::unique_ptr<AudioClip> AudioClip::load(std::string name, const std::string& 
         in.ignore(static_cast<std::streamsize>(size) + (size % 2));
     }
     if (!haveFormat || !haveData) {
-        error = "a WAV file with format and data chunks";
-        return nullptr;
+        return Status::Fail("a WAV file with format and data chunks");
     }
     // PCM, IEEE float, or the extensible wrapper around either.
     if ((format != 1 && format != 3 && format != 0xFFFE) || channels < 1 || channels > 8 ||
         rate < 1000 || rate > 384000 || blockAlign < 1) {
-        error = "a PCM WAV file (1 to 8 channels, 1000 to 384000 Hz)";
-        return nullptr;
+        return Status::Fail("a PCM WAV file (1 to 8 channels, 1000 to 384000 Hz)");
     }
     const double frames = static_cast<double>(dataBytes / static_cast<std::uint64_t>(blockAlign));
     const float length = static_cast<float>(frames / static_cast<double>(rate));

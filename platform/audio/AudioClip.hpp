@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Asset.hpp"
+#include "platform/core/Status.hpp"
 
 #include <memory>
 #include <string>
@@ -19,9 +20,9 @@ public:
           channels_(channels) {}
     const char* kind() const override { return kKind; }
 
-    // Reads the header of a PCM WAV file; null and `error` set when it is not one.
-    static std::unique_ptr<AudioClip> load(std::string name, const std::string& path,
-                                           std::string& error);
+    // Reads the header of a PCM WAV file; fails, saying what a valid file would be, when it is
+    // not one.
+    static Result<std::unique_ptr<AudioClip>> load(std::string name, const std::string& path);
 
     float length() const { return length_; }
     const std::string& path() const { return path_; }

@@ -23,13 +23,12 @@ std::unique_ptr<AudioSystem> AudioSystem::createHeadless() {
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::createWindowed() {
-    std::string error;
-    auto mixer = SdlMixer::open(&error);
+    Result<std::unique_ptr<SdlMixer>> mixer = SdlMixer::open();
     if (!mixer) {
-        std::fprintf(stderr, "coil: playing without sound: %s\n", error.c_str());
+        std::fprintf(stderr, "coil: playing without sound: %s\n", mixer.message().c_str());
         return createHeadless();
     }
-    return std::make_unique<AudioSystem>(std::move(mixer));
+    return std::make_unique<AudioSystem>(std::move(mixer.value()));
 }
 
 double AudioSystem::now() const {

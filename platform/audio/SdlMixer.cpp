@@ -18,19 +18,14 @@ int mixVolume(float volume) {
 }
 } // namespace
 
-std::unique_ptr<SdlMixer> SdlMixer::open(std::string* error) {
+Result<std::unique_ptr<SdlMixer>> SdlMixer::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) {
-            *error = SDL_GetError();
-        }
-        return nullptr;
+        return Status::Fail(SDL_GetError());
     }
     if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
-        if (error) {
-            *error = Mix_GetError();
-        }
+        Status failed = Status::Fail(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return failed;
     }
     std::unique_ptr<SdlMixer> mixer(new SdlMixer());
     mixer->channels_ = Mix_AllocateChannels(kFirstChannels);

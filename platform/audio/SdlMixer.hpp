@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioMixer.hpp"
+#include "platform/core/Status.hpp"
 
 #include <memory>
 #include <string>
@@ -15,8 +16,8 @@ namespace platform {
 // allocated when every one is busy).
 class SdlMixer : public AudioMixer {
 public:
-    // Null (and a reason) when no audio device can be opened.
-    static std::unique_ptr<SdlMixer> open(std::string* error = nullptr);
+    // Fails when no audio device can be opened.
+    static Result<std::unique_ptr<SdlMixer>> open();
     ~SdlMixer() override;
 
     const char* name() const override { return "sdl2_mixer"; }

@@ -784,14 +784,22 @@ void Engine::setBuildList(std::vector<std::string> scenes, SceneSource source) {
     source_ = std::move(source);
 }
 
-bool Engine::requestLoad(int buildIndex) {
+namespace {
+
+std::string notInBuildList(int buildIndex) {
+    return "Scene with build index " + std::to_string(buildIndex) + " is not in the build list";
+}
+
+} // namespace
+
+Status Engine::requestLoad(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        Log::write("Scene with build index " + std::to_string(buildIndex) +
-                   " is not in the build list");
-        return false;
+        const std::string message = notInBuildList(buildIndex);
+        Log::write(message);
+        return Status::Fail(message);
     }
     pendingLoad_ = buildIndex;
-    return true;
+    return Status::Ok();
 }
 
 void Engine::runPendingLoad() {
@@ -800,30 +808,23 @@ void Engine::runPendingLoad() {
     }
     int index = *pendingLoad_;
     pendingLoad_.reset();
-    loadScene(index, nullptr);
+    (void)loadScene(index); // a failure is logged and the current scene stays
 }
 
-bool Engine::loadNow(int buildIndex, std::string* error) {
+Status Engine::loadNow(int buildIndex) {
     if (shuttingDown_) {
-        return false;
+        return Status::Fail("the engine is shutting down");
     }
     if (inStep_) {
-        if (!requestLoad(buildIndex)) {
-            if (error) {
-                *error = "Scene with build index " + std::to_string(buildIndex) +
-                         " is not in the build list";
-            }
-            return false;
-        }
-        return true;
+        return requestLoad(buildIndex);
     }
-    return loadScene(buildIndex, error);
+    return loadScene(buildIndex);
 }
 
-bool Engine::loadScene(int buildIndex, std::string* error) {
+Status Engine::loadScene(int buildIndex) {
     std::string err;
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()) || !source_) {
-        err = "Scene with build index " + std::to_string(buildIndex) + " is not in the build list";
+        err = notInBuildList(buildIndex);
     } else {
         auto next = std::make_unique<Scene>(*this, buildIndex, buildList_[buildIndex]);
         next->BeginBuild();
@@ -838,17 +839,14 @@ bool Engine::loadScene(int buildIndex, std::string* error) {
             for (auto& s : subsystems_) {
                 s.object->sceneLoaded(*scene_);
             }
-            return true;
+            return Status::Ok();
         }
         if (err.empty()) {
             err = "Scene " + buildList_[buildIndex] + " could not be loaded";
         }
     }
     Log::write(err);
-    if (error) {
-        *error = err;
-    }
-    return false;
+    return Status::Fail(err);
 }
 
 // Runs the removal hooks of every object of a scene that is about to be deleted. Objects that

@@ -5,6 +5,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Routine.hpp"
+#include "platform/core/Status.hpp"
 #include "platform/core/StepOrder.hpp"
 
 #include <glm/gtc/quaternion.hpp>
@@ -75,12 +76,13 @@ public:
     Scene& survivorScene() { return *survivors_; }
     void setBuildList(std::vector<std::string> scenes, SceneSource source);
     const std::vector<std::string>& buildList() const { return buildList_; }
-    // Loads after this frame's removals. Returns false when the index is not in the build list.
-    bool requestLoad(int buildIndex);
-    // Loads at once (start-up, tests). Returns false and logs when the scene cannot be loaded;
-    // the current scene then stays. Asked for inside a frame, it is requestLoad: the objects
-    // whose hooks are running cannot be dropped under them.
-    bool loadNow(int buildIndex, std::string* error = nullptr);
+    // Loads after this frame's removals. Fails (and logs) when the index is not in the build
+    // list.
+    Status requestLoad(int buildIndex);
+    // Loads at once (start-up, tests). Fails and logs when the scene cannot be loaded; the
+    // current scene then stays. Asked for inside a frame, it is requestLoad: the objects whose
+    // hooks are running cannot be dropped under them.
+    Status loadNow(int buildIndex);
     // Moves the object's top-level ancestor, with everything under it, out of the scene into
     // the survivors. An object already marked for removal stays where it is.
     void DontDestroyOnLoad(GameObject& object);
@@ -175,7 +177,7 @@ private:
     void runRoutines();
     void runRemovals();
     void runPendingLoad();
-    bool loadScene(int buildIndex, std::string* error);
+    Status loadScene(int buildIndex);
     void syncOrder();
     StepOrder* orderOf(const Scene& scene) const;
     template <class Fn> void walk(const std::vector<Component*>& list, Fn&& step);
@@ -231,7 +233,8 @@ private:
 // The scene calls of game code.
 class SceneManager {
 public:
-    static void LoadScene(int buildIndex) { Engine::current().requestLoad(buildIndex); }
+    // A load that cannot happen is logged; the current scene stays.
+    static void LoadScene(int buildIndex) { (void)Engine::current().requestLoad(buildIndex); }
     static int activeBuildIndex();
     static int sceneCountInBuildSettings() {
         return static_cast<int>(Engine::current().buildList().size());

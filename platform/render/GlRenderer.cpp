@@ -22,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -227,7 +228,7 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source, std::string& error) {
+Result<GLuint> compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -236,21 +237,22 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error += log;
         glDeleteShader(shader);
-        return 0;
+        return Status::Fail(log);
     }
     return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return 0;
+Result<GLuint> link(const char* vertex, const char* fragment) {
+    const Result<GLuint> compiledVs = compile(GL_VERTEX_SHADER, vertex);
+    const Result<GLuint> compiledFs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!compiledVs || !compiledFs) {
+        glDeleteShader(compiledVs ? compiledVs.value() : 0);
+        glDeleteShader(compiledFs ? compiledFs.value() : 0);
+        return Status::Fail(compiledVs.message() + compiledFs.message());
     }
+    const GLuint vs = compiledVs.value();
+    const GLuint fs = compiledFs.value();
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -262,9 +264,8 @@ GLuint link(const char* vertex, const char* fragment, std::string& error) {
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error += log;
         glDeleteProgram(program);
-        return 0;
+        return Status::Fail(log);
     }
     return program;
 }
@@ -306,7 +307,7 @@ glm::vec3 rgb(const Color& c) {
 } // namespace
 
 struct GlRenderer::Impl {
-    std::string error;
+    Status status = Status::Ok();
     GLuint lit = 0, depth = 0, sky = 0, quad = 0;
     std::array<Mesh, kMeshKinds> meshes{};
     // Coarser twins for the shadow map: its edges are soft anyway, and the software renderer
@@ -326,7 +327,7 @@ struct GlRenderer::Impl {
           uGround = -1, uCameraPos = -1, uFogColor = -1, uFog = -1, uShadowStrength = -1,
           uShadow = -1;
 
-    bool init();
+    Status init();
     void release();
     void uploadMeshes();
     void uploadMesh(Mesh& m, const MeshData& data);
@@ -337,17 +338,22 @@ struct GlRenderer::Impl {
     void drawQuads(const std::vector<QuadVertex>& vertices, int shape, GLuint texture);
 };
 
-bool GlRenderer::Impl::init() {
+Status GlRenderer::Impl::init() {
     // Built in the middle of a frame (the first one drawn): whatever framebuffer is bound
     // stays bound.
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    lit = link(kLitVertex, kLitFragment, error);
-    depth = link(kDepthVertex, kDepthFragment, error);
-    sky = link(kSkyVertex, kSkyFragment, error);
-    quad = link(kQuadVertex, kQuadFragment, error);
+    std::string faults;
+    for (auto [program, vertex, fragment] : {std::tuple{&lit, kLitVertex, kLitFragment},
+                                             std::tuple{&depth, kDepthVertex, kDepthFragment},
+                                             std::tuple{&sky, kSkyVertex, kSkyFragment},
+                                             std::tuple{&quad, kQuadVertex, kQuadFragment}}) {
+        const Result<GLuint> linked = link(vertex, fragment);
+        *program = linked ? linked.value() : 0;
+        faults += linked.message();
+    }
     if (!lit || !depth || !sky || !quad) {
-        return false;
+        return Status::Fail(faults);
     }
     auto loc = [this](const char* name) { return glGetUniformLocation(lit, name); };
     uViewProj = loc("uViewProj");
@@ -382,8 +388,7 @@ bool GlRenderer::Impl::init() {
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     if (!complete) {
-        error = "the shadow map cannot be rendered";
-        return false;
+        return Status::Fail("the shadow map cannot be rendered");
     }
 
     glGenVertexArrays(1, &quadVao);
@@ -401,7 +406,7 @@ bool GlRenderer::Impl::init() {
                           reinterpret_cast<void*>(offsetof(QuadVertex, color)));
     glGenVertexArrays(1, &skyVao);
     glBindVertexArray(0);
-    return true;
+    return Status::Ok();
 }
 
 void GlRenderer::Impl::uploadMeshes() {
@@ -559,8 +564,8 @@ void GlRenderer::Impl::drawQuads(const std::vector<QuadVertex>& vertices, int sh
 }
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
-    if (!impl_->init()) {
-        impl_->error = "renderer: " + impl_->error;
+    if (Status built = impl_->init(); !built) {
+        impl_->status = Status::Fail("renderer: " + built.message());
     }
 }
 
@@ -571,12 +576,8 @@ GlRenderer::~GlRenderer() {
     }
 }
 
-bool GlRenderer::ok() const {
-    return impl_->error.empty();
-}
-
-const std::string& GlRenderer::error() const {
-    return impl_->error;
+const Status& GlRenderer::status() const {
+    return impl_->status;
 }
 
 unsigned int GlRenderer::spriteTexture(const Sprite& sprite) {
@@ -630,7 +631,7 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
             }
         }
     }
-    if (!camera || !ok()) {
+    if (!camera || !impl_->status) {
         glClearColor(0.12f, 0.14f, 0.18f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return 0;

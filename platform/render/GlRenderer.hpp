@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Status.hpp"
+
 #include <memory>
 #include <string>
 
@@ -18,9 +20,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // False (and why) when the shaders could not be built; draw() then only clears.
-    bool ok() const;
-    const std::string& error() const;
+    // Failed when the shaders could not be built; draw() then only clears.
+    const Status& status() const;
 
     // Draws into the framebuffer that is bound; returns how many objects were drawn.
     int draw(const RenderSystem& scene, int width, int height);

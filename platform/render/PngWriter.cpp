@@ -105,14 +105,9 @@ std::vector<unsigned char> PngWriter::encode(int width, int height,
     return out;
 }
 
-bool PngWriter::write(const std::string& path, int width, int height,
-                      const std::vector<unsigned char>& rgba, std::string* error) {
-    auto fail = [&](std::string message) {
-        if (error) {
-            *error = std::move(message);
-        }
-        return false;
-    };
+Status PngWriter::write(const std::string& path, int width, int height,
+                        const std::vector<unsigned char>& rgba) {
+    auto fail = [](std::string message) { return Status::Fail(std::move(message)); };
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return fail("screenshot: no picture to write");
@@ -139,7 +134,7 @@ bool PngWriter::write(const std::string& path, int width, int height,
         std::filesystem::remove(temp, ec);
         return fail("screenshot: cannot write " + path + ": " + ec.message());
     }
-    return true;
+    return Status::Ok();
 }
 
 } // namespace platform

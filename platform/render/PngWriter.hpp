@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Status.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,8 +14,8 @@ class PngWriter {
 public:
     // `rgba` holds height rows of width pixels, top row first. The file is written beside its
     // final name and renamed into place, so a failed write leaves no half file behind.
-    static bool write(const std::string& path, int width, int height,
-                      const std::vector<unsigned char>& rgba, std::string* error = nullptr);
+    static Status write(const std::string& path, int width, int height,
+                        const std::vector<unsigned char>& rgba);
     // The file's bytes.
     static std::vector<unsigned char> encode(int width, int height,
                                              const std::vector<unsigned char>& rgba);

@@ -82,8 +82,8 @@ void RenderSystem::drawScene(int width, int height) {
     }
     if (!gl_) {
         gl_ = std::make_unique<GlRenderer>();
-        if (!gl_->ok()) {
-            Log::write(gl_->error());
+        if (!gl_->status()) {
+            Log::write(gl_->status().message());
         }
     }
     objectsDrawn_ = gl_->draw(*this, width, height);
@@ -96,14 +96,11 @@ void RenderSystem::render() {
     }
 }
 
-bool RenderSystem::screenshot(const std::string& path, std::string* error) {
+Status RenderSystem::screenshot(const std::string& path) {
     if (!window_ || !window_->isOpen()) {
-        if (error) {
-            *error = "screenshot: there is no window to render with";
-        }
-        return false;
+        return Status::Fail("screenshot: there is no window to render with");
     }
-    return window_->screenshot(path, error);
+    return window_->screenshot(path);
 }
 
 unsigned int RenderSystem::spriteTexture(const Sprite& sprite) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Status.hpp"
 #include "platform/core/Subsystem.hpp"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     void render() override;
 
     // Renders the current picture off-screen and writes it as a PNG (window only).
-    bool screenshot(const std::string& path, std::string* error = nullptr);
+    Status screenshot(const std::string& path);
 
     // The OpenGL texture of a sprite's image (for the HUD's images); 0 for shape sprites,
     // unreadable images, and without a window.

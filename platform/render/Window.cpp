@@ -17,13 +17,6 @@ Window* Window::current_ = nullptr;
 
 namespace {
 
-bool setError(std::string* error, std::string message) {
-    if (error) {
-        *error = std::move(message);
-    }
-    return false;
-}
-
 bool displayAvailable() {
     // Without a display server SDL would try the console's own video device; a game started
     // from a terminal or CI must not take the screen over, so only X11 and Wayland count.
@@ -46,19 +39,19 @@ Window* Window::current() {
     return current_;
 }
 
-bool Window::create(const WindowOptions& options, std::string* error) {
+Status Window::create(const WindowOptions& options) {
     DriverAllocations driver;
     if (current_) {
-        return setError(error, "window: a window is already open");
+        return Status::Fail("window: a window is already open");
     }
     if (window_) {
-        return setError(error, "window: already open");
+        return Status::Fail("window: already open");
     }
     if (!displayAvailable()) {
-        return setError(error, "window: no display (DISPLAY is not set)");
+        return Status::Fail("window: no display (DISPLAY is not set)");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return setError(error, std::string("window: no display: ") + SDL_GetError());
+        return Status::Fail(std::string("window: no display: ") + SDL_GetError());
     }
     videoStarted_ = true;
     options_ = options;
@@ -97,13 +90,13 @@ bool Window::create(const WindowOptions& options, std::string* error) {
     if (!window_) {
         std::string message = std::string("window: cannot open a window: ") + SDL_GetError();
         close();
-        return setError(error, message);
+        return Status::Fail(message);
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::string message = std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError();
         close();
-        return setError(error, message);
+        return Status::Fail(message);
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     SDL_GL_SetSwapInterval(options_.vsync && !options_.hidden ? 1 : 0);
@@ -118,19 +111,19 @@ bool Window::create(const WindowOptions& options, std::string* error) {
         std::string message = std::string("window: cannot load OpenGL: ") +
                               reinterpret_cast<const char*>(glewGetErrorString(glewStatus));
         close();
-        return setError(error, message);
+        return Status::Fail(message);
     }
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     if (major < 3 || (major == 3 && minor < 3)) {
         close();
-        return setError(error, "window: OpenGL 3.3 is not available");
+        return Status::Fail("window: OpenGL 3.3 is not available");
     }
     current_ = this;
     shouldClose_ = false;
     updateScreenSize();
-    return true;
+    return Status::Ok();
 }
 
 void Window::close() {
@@ -269,17 +262,17 @@ void Window::drawFrame() {
     SDL_GL_SwapWindow(window_);
 }
 
-bool Window::capture(std::vector<unsigned char>& rgba, int& width, int& height,
-                     std::string* error) {
+Result<Window::Picture> Window::capture() {
     if (!window_) {
-        return setError(error, "screenshot: no window is open");
+        return Status::Fail("screenshot: no window is open");
     }
     DriverAllocations driver;
     makeCurrent();
-    width = drawableWidth();
-    height = drawableHeight();
+    Picture picture;
+    const int width = picture.width = drawableWidth();
+    const int height = picture.height = drawableHeight();
     if (width <= 0 || height <= 0) {
-        return setError(error, "screenshot: the window has no drawable area");
+        return Status::Fail("screenshot: the window has no drawable area");
     }
     GLuint fbo = 0, colour = 0, depth = 0;
     glGenFramebuffers(1, &fbo);
@@ -307,6 +300,7 @@ bool Window::capture(std::vector<unsigned char>& rgba, int& width, int& height,
         std::vector<unsigned char> bottomUp(static_cast<std::size_t>(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        std::vector<unsigned char>& rgba = picture.rgba;
         rgba.resize(bottomUp.size());
         std::size_t row = static_cast<std::size_t>(width) * 4;
         for (int y = 0; y < height; ++y) {
@@ -323,18 +317,17 @@ bool Window::capture(std::vector<unsigned char>& rgba, int& width, int& height,
     glDeleteRenderbuffers(1, &colour);
     glDeleteFramebuffers(1, &fbo);
     if (!complete) {
-        return setError(error, "screenshot: cannot render off-screen");
+        return Status::Fail("screenshot: cannot render off-screen");
     }
-    return true;
+    return picture;
 }
 
-bool Window::screenshot(const std::string& path, std::string* error) {
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-    if (!capture(rgba, w, h, error)) {
-        return false;
+Status Window::screenshot(const std::string& path) {
+    const Result<Picture> picture = capture();
+    if (!picture) {
+        return picture.status();
     }
-    return PngWriter::write(path, w, h, rgba, error);
+    return PngWriter::write(path, picture->width, picture->height, picture->rgba);
 }
 
 } // namespace platform

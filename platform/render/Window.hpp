@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Status.hpp"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,9 +38,9 @@ public:
     // The window that is open in this process, or null.
     static Window* current();
 
-    // Opens the window; false (and a message) when there is no display, a window is already
-    // open, or no OpenGL 3.3 context can be had. Nothing is left open after a failure.
-    bool create(const WindowOptions& options, std::string* error = nullptr);
+    // Opens the window; fails when there is no display, a window is already open, or no
+    // OpenGL 3.3 context can be had. Nothing is left open after a failure.
+    Status create(const WindowOptions& options);
     void close();
     bool isOpen() const { return window_ != nullptr; }
     bool hidden() const { return options_.hidden; }
@@ -58,11 +60,15 @@ public:
     // Scene, overlays, swap. Does nothing for a hidden window.
     void drawFrame();
     // Renders the current frame (scene and overlays) off-screen at the drawable size and writes
-    // it as a PNG. False and a message when drawing or writing fails.
-    bool screenshot(const std::string& path, std::string* error = nullptr);
+    // it as a PNG. Fails when drawing or writing fails.
+    Status screenshot(const std::string& path);
     // The same picture as RGBA rows, top row first.
-    bool capture(std::vector<unsigned char>& rgba, int& width, int& height,
-                 std::string* error = nullptr);
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+    };
+    Result<Picture> capture();
 
     // Size of the window in screen coordinates and of its drawable area in pixels.
     int width() const;

@@ -1,5 +1,7 @@
 #include "platform/storage/SaveDatabase.hpp"
 
+#include "platform/core/Log.hpp"
+
 #include <sqlite3.h>
 
 #include <bit>
@@ -100,8 +102,9 @@ fs::path withSuffix(const fs::path& path, std::string_view suffix) {
 }
 
 // Moves the damaged file and its WAL companions to the first free `file`.damaged-N, so the
-// player's data stays around for anyone who wants to dig it out.
-bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
+// player's data stays around for anyone who wants to dig it out. Returns where it went.
+Result<fs::path> moveAside(const fs::path& file) {
+    fs::path aside;
     for (int n = 1;; ++n) {
         aside = withSuffix(file, ".damaged-" + std::to_string(n));
         if (!present(aside) && !present(withSuffix(aside, "-wal")) &&
@@ -112,26 +115,25 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
     std::error_code ec;
     fs::rename(file, aside, ec);
     if (ec) {
-        error = "could not move the damaged file " + file.string() + " aside: " + ec.message();
-        return false;
+        return Status::Fail("could not move the damaged file " + file.string() +
+                            " aside: " + ec.message());
     }
     for (std::string_view companion : {"-wal", "-shm"}) {
         const fs::path from = withSuffix(file, companion);
         if (present(from)) {
             fs::rename(from, withSuffix(aside, companion), ec);
             if (ec) {
-                error = "could not move " + from.string() + " aside: " + ec.message();
-                return false;
+                return Status::Fail("could not move " + from.string() + " aside: " + ec.message());
             }
         }
     }
-    return true;
+    return aside;
 }
 
 } // namespace
 
-SaveDatabase::Opened SaveDatabase::open(const fs::path& file, std::chrono::milliseconds busyTimeout,
-                                        std::string& error) {
+Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
+                                                std::chrono::milliseconds busyTimeout) {
     Opened opened;
     std::unique_ptr<SaveDatabase> db(new SaveDatabase());
     db->file_ = file;
@@ -142,18 +144,18 @@ SaveDatabase::Opened SaveDatabase::open(const fs::path& file, std::chrono::milli
     if (outcome == Outcome::Damaged) {
         db->closeHandle(true);
         opened.entries.clear();
-        fs::path aside;
-        if (!moveAside(file, aside, error)) {
-            return opened;
+        const Result<fs::path> aside = moveAside(file);
+        if (!aside) {
+            return aside.status();
         }
-        opened.recovery = "Saved progress file " + file.string() + " is damaged (" + reason +
-                          "); moved it to " + aside.string() +
-                          " and started a fresh one from the defaults";
+        Log::write("Saved progress file " + file.string() + " is damaged (" + reason +
+                   "); moved it to " + aside->string() +
+                   " and started a fresh one from the defaults");
         outcome = db->connect(opened.entries, reason);
     }
     if (outcome != Outcome::Ok) {
-        error = "could not open the saved progress file " + file.string() + ": " + reason;
-        return opened;
+        return Status::Fail("could not open the saved progress file " + file.string() + ": " +
+                            reason);
     }
     opened.database = std::move(db);
     return opened;
@@ -321,18 +323,16 @@ std::string SaveDatabase::describe(int rc) const {
     return text;
 }
 
-bool SaveDatabase::finish(sqlite3_stmt* stmt, std::string& error) {
+Status SaveDatabase::finish(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok) {
-        error = describe(rc); // before the reset, while the message is still the statement's
-    }
+    // Described before the reset, while the message is still the statement's.
+    Status status = rc == SQLITE_DONE ? Status::Ok() : Status::Fail(describe(rc));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    return ok;
+    return status;
 }
 
-bool SaveDatabase::put(std::string_view key, const SaveStore::Value& value, std::string& error) {
+Status SaveDatabase::put(std::string_view key, const SaveStore::Value& value) {
     sqlite3_stmt* stmt = upsert_;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
@@ -345,13 +345,13 @@ bool SaveDatabase::put(std::string_view key, const SaveStore::Value& value, std:
         const std::string& s = std::get<std::string>(value);
         sqlite3_bind_text(stmt, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    return finish(stmt, error);
+    return finish(stmt);
 }
 
-bool SaveDatabase::erase(std::string_view key, std::string& error) {
+Status SaveDatabase::erase(std::string_view key) {
     sqlite3_stmt* stmt = remove_;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return finish(stmt, error);
+    return finish(stmt);
 }
 
 } // namespace platform

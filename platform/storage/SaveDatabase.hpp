@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Status.hpp"
 #include "platform/storage/SaveStore.hpp"
 
 #include <chrono>
@@ -23,22 +24,20 @@ public:
     struct Opened {
         std::unique_ptr<SaveDatabase> database;
         std::vector<SaveStore::Entry> entries;
-        // The one line that says a damaged file was moved aside; empty when none was.
-        std::string recovery;
     };
 
     // Opens or creates `file`. A file that is not a healthy store of ours is moved aside as
-    // `file`.damaged-N (with its -wal and -shm) and a fresh one started. Returns no database
-    // and sets `error` when the file cannot be used at all (no permission, locked too long).
-    static Opened open(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
-                       std::string& error);
+    // `file`.damaged-N (with its -wal and -shm), which is reported in one log line, and a fresh
+    // one started. Fails when the file cannot be used at all (no permission, locked too long).
+    static Result<Opened> open(const std::filesystem::path& file,
+                               std::chrono::milliseconds busyTimeout);
 
     ~SaveDatabase();
     SaveDatabase(const SaveDatabase&) = delete;
     SaveDatabase& operator=(const SaveDatabase&) = delete;
 
-    bool put(std::string_view key, const SaveStore::Value& value, std::string& error);
-    bool erase(std::string_view key, std::string& error);
+    Status put(std::string_view key, const SaveStore::Value& value);
+    Status erase(std::string_view key);
     void setBusyTimeout(std::chrono::milliseconds timeout);
     const std::filesystem::path& file() const { return file_; }
 
@@ -55,7 +54,7 @@ private:
     void closeHandle(bool damaged);
     int switchToWal();
     std::string describe(int rc) const;
-    bool finish(sqlite3_stmt* stmt, std::string& error);
+    Status finish(sqlite3_stmt* stmt);
 
     std::filesystem::path file_;
     std::chrono::milliseconds busyTimeout_{};

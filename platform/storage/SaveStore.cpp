@@ -43,6 +43,13 @@ template <typename T> T read(std::string_view key, T def) {
     return value != nullptr ? *value : def;
 }
 
+// The game's writers go on with the value in memory; the player's log says what did not stick.
+void logFailure(const Status& status) {
+    if (!status) {
+        Log::write("Saved progress: " + status.message());
+    }
+}
+
 fs::path fromEnv(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? fs::path(value) : fs::path();
@@ -50,25 +57,16 @@ fs::path fromEnv(const char* name) {
 
 } // namespace
 
-bool SaveStore::Open(const fs::path& folder, std::string* error) {
+Status SaveStore::Open(const fs::path& folder) {
     Close();
-    std::string why;
-    auto report = [&](std::string message) {
-        if (error != nullptr) {
-            *error = std::move(message);
-        } else {
-            Log::write(message);
-        }
-        return false;
-    };
     if (folder.empty()) {
-        return report("no saved progress folder: set COIL_SAVE_DIR, XDG_DATA_HOME or HOME");
+        return Status::Fail("no saved progress folder: set COIL_SAVE_DIR, XDG_DATA_HOME or HOME");
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        return report("could not create the saved progress folder " + folder.string() + ": " +
-                      ec.message());
+        return Status::Fail("could not create the saved progress folder " + folder.string() + ": " +
+                            ec.message());
     }
 
     State& s = state();
@@ -77,20 +75,17 @@ bool SaveStore::Open(const fs::path& folder, std::string* error) {
         std::lock_guard lock(s.mutex);
         busyTimeout = s.busyTimeout;
     }
-    SaveDatabase::Opened opened = SaveDatabase::open(folder / kFileName, busyTimeout, why);
-    if (!opened.recovery.empty()) {
-        Log::write(opened.recovery);
-    }
-    if (!opened.database) {
-        return report(why);
+    Result<SaveDatabase::Opened> opened = SaveDatabase::open(folder / kFileName, busyTimeout);
+    if (!opened) {
+        return opened.status();
     }
     std::lock_guard lock(s.mutex);
     s.entries.clear();
-    for (Entry& entry : opened.entries) {
+    for (Entry& entry : opened->entries) {
         s.entries.insert_or_assign(std::move(entry.key), std::move(entry.value));
     }
-    s.database = std::move(opened.database);
-    return true;
+    s.database = std::move(opened->database);
+    return Status::Ok();
 }
 
 void SaveStore::Close() {
@@ -176,75 +171,69 @@ std::vector<int> SaveStore::GetIntList(std::string_view key) {
     return DecodeIntList(key, text);
 }
 
-bool SaveStore::SetInt(std::string_view key, int value) {
-    return Write(key, value);
+void SaveStore::SetInt(std::string_view key, int value) {
+    logFailure(Put(key, value));
 }
 
-bool SaveStore::SetFloat(std::string_view key, float value) {
-    return Write(key, value);
+void SaveStore::SetFloat(std::string_view key, float value) {
+    logFailure(Put(key, value));
 }
 
-bool SaveStore::SetString(std::string_view key, std::string_view value) {
-    return Write(key, std::string(value));
+void SaveStore::SetString(std::string_view key, std::string_view value) {
+    logFailure(Put(key, std::string(value)));
 }
 
-bool SaveStore::SetBool(std::string_view key, bool value) {
-    return Write(key, value ? 1 : 0);
+void SaveStore::SetBool(std::string_view key, bool value) {
+    logFailure(Put(key, value ? 1 : 0));
 }
 
-bool SaveStore::SetIntList(std::string_view key, const std::vector<int>& values) {
-    return Write(key, EncodeIntList(values));
+void SaveStore::SetIntList(std::string_view key, const std::vector<int>& values) {
+    logFailure(Put(key, EncodeIntList(values)));
 }
 
-bool SaveStore::Write(std::string_view key, Value value) {
-    std::string error;
-    std::string file;
-    {
-        State& s = state();
-        std::lock_guard lock(s.mutex);
-        if (s.database && !s.database->put(key, value, error)) {
-            file = s.database->file().string();
-        }
-        const auto it = s.entries.find(key);
-        if (it != s.entries.end()) {
-            it->second = std::move(value);
-        } else {
-            s.entries.emplace(std::string(key), std::move(value));
+void SaveStore::DeleteKey(std::string_view key) {
+    logFailure(Erase(key));
+}
+
+Status SaveStore::Put(std::string_view key, Value value) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    Status written = Status::Ok();
+    if (s.database) {
+        if (Status put = s.database->put(key, value); !put) {
+            written = Status::Fail("could not save " + std::string(key) + " to " +
+                                   s.database->file().string() + ": " + put.message());
         }
     }
-    if (!file.empty()) {
-        Log::write("Saved progress: could not save " + std::string(key) + " to " + file + ": " +
-                   error);
-        return false;
+    const auto it = s.entries.find(key);
+    if (it != s.entries.end()) {
+        it->second = std::move(value);
+    } else {
+        s.entries.emplace(std::string(key), std::move(value));
     }
-    return true;
+    return written;
+}
+
+Status SaveStore::Erase(std::string_view key) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    Status erased = Status::Ok();
+    if (s.database) {
+        if (Status gone = s.database->erase(key); !gone) {
+            erased = Status::Fail("could not delete " + std::string(key) + " from " +
+                                  s.database->file().string() + ": " + gone.message());
+        }
+    }
+    if (const auto it = s.entries.find(key); it != s.entries.end()) {
+        s.entries.erase(it);
+    }
+    return erased;
 }
 
 bool SaveStore::HasKey(std::string_view key) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     return s.entries.find(key) != s.entries.end();
-}
-
-bool SaveStore::DeleteKey(std::string_view key) {
-    std::string error;
-    std::string file;
-    {
-        State& s = state();
-        std::lock_guard lock(s.mutex);
-        if (s.database && !s.database->erase(key, error)) {
-            file = s.database->file().string();
-        }
-        if (const auto it = s.entries.find(key); it != s.entries.end()) {
-            s.entries.erase(it);
-        }
-    }
-    if (!file.empty()) {
-        Log::write("Saved progress: could not delete " + std::string(key) + " from " + file + ": " +
-                   error);
-        return false;
-    }
-    return true;
 }
 
 std::optional<SaveStore::Entry> SaveStore::Find(std::string_view key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Status.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -30,7 +32,8 @@ namespace platform {
 // and a fresh store is started so play continues from the defaults. Another process may use
 // the same folder at the same time (a `coil save` next to a running game): writers wait for
 // each other up to the busy timeout. Values written by the other process are seen here only
-// after the next Open(); each process mirrors what it read at open plus its own writes.
+// after the next Open(); each process mirrors what it read at open plus its own writes, which
+// is why a game holds its folder with a FolderLock, so no second game writes beside it.
 //
 // Not meant to be called from several threads at once, but it is safe if it happens.
 class SaveStore {
@@ -45,8 +48,8 @@ public:
     };
 
     // Opens (creating when missing) `folder`/progress.db. On failure the store stays in memory
-    // mode, the reason goes to *error, or to the engine log when error is null.
-    static bool Open(const std::filesystem::path& folder, std::string* error = nullptr);
+    // mode and the status says why.
+    static Status Open(const std::filesystem::path& folder);
     static void Close();
     static bool IsOpen();
     // The file of the open store; empty in memory mode.
@@ -70,17 +73,23 @@ public:
     // logged and read as empty.
     static std::vector<int> GetIntList(std::string_view key);
 
-    // Writers return false when the value could not be committed to disk (already logged);
-    // the in-memory value is updated either way so play goes on. Game code may ignore it.
-    static bool SetInt(std::string_view key, int value);
-    static bool SetFloat(std::string_view key, float value);
-    static bool SetString(std::string_view key, std::string_view value);
-    static bool SetBool(std::string_view key, bool value);
-    static bool SetIntList(std::string_view key, const std::vector<int>& values);
+    // The game's writers: the value is set in memory at once and written through to disk; a
+    // write that cannot be committed is logged (one line naming the key, the file and why) and
+    // play goes on with the value in memory.
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static void SetBool(std::string_view key, bool value);
+    static void SetIntList(std::string_view key, const std::vector<int>& values);
+    // Deleting an absent key is not an error.
+    static void DeleteKey(std::string_view key);
+
+    // The same writes for callers that must know whether they reached disk (`coil save`): they
+    // log nothing and say what went wrong. The in-memory value changes either way.
+    static Status Put(std::string_view key, Value value);
+    static Status Erase(std::string_view key);
 
     static bool HasKey(std::string_view key);
-    // Deleting an absent key is not an error.
-    static bool DeleteKey(std::string_view key);
 
     static std::optional<Entry> Find(std::string_view key);
     // Every entry, sorted by key (byte order).
@@ -89,9 +98,6 @@ public:
     // The text an integer list is stored as, and back; used by the list calls above.
     static std::string EncodeIntList(const std::vector<int>& values);
     static std::vector<int> DecodeIntList(std::string_view key, std::string_view text);
-
-private:
-    static bool Write(std::string_view key, Value value);
 };
 
 } // namespace platform

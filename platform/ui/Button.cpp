@@ -25,35 +25,31 @@ struct Resolved {
     const MethodInfo* method = nullptr;
 };
 
-// "Component.Method" on `target`, or an error text.
-Resolved resolve(GameObject* target, const std::string& spec, std::string& error) {
+// "Component.Method" on `target`, or what is wrong with it.
+Result<Resolved> resolve(GameObject* target, const std::string& spec) {
     if (!target) {
-        error = "handler target is missing";
-        return {};
+        return Status::Fail("handler target is missing");
     }
     const auto dot = spec.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) {
-        error = "handler \"" + spec + "\" is not Component.Method";
-        return {};
+        return Status::Fail("handler \"" + spec + "\" is not Component.Method");
     }
     const std::string typeName = spec.substr(0, dot);
     const std::string methodName = spec.substr(dot + 1);
     const TypeInfo* info = TypeRegistry::instance().find(typeName);
     if (!info) {
-        error = "handler \"" + spec + "\": no component " + typeName;
-        return {};
+        return Status::Fail("handler \"" + spec + "\": no component " + typeName);
     }
     const MethodInfo* method = info->method(methodName);
     if (!method) {
-        error = "handler \"" + spec + "\": " + typeName + " has no method " + methodName;
-        return {};
+        return Status::Fail("handler \"" + spec + "\": " + typeName + " has no method " +
+                            methodName);
     }
     Component* component = info->findOn(*target);
     if (!component) {
-        error = "handler \"" + spec + "\": " + target->name() + " has no " + typeName;
-        return {};
+        return Status::Fail("handler \"" + spec + "\": " + target->name() + " has no " + typeName);
     }
-    return {component, method};
+    return Resolved{component, method};
 }
 
 } // namespace
@@ -67,38 +63,35 @@ void Button::Click() {
     const auto targets = onClickTargets;
     const auto methods = onClickMethods;
     for (std::size_t i = 0; i < n; ++i) {
-        std::string error;
-        const Resolved r = resolve(targets[i].get(), methods[i], error);
-        if (r.method) {
-            r.method->invoke(*r.component);
+        const Result<Resolved> r = resolve(targets[i].get(), methods[i]);
+        if (r) {
+            r->method->invoke(*r->component);
         } else {
-            Log::write("Button " + gameObject().name() + ": " + error);
+            Log::write("Button " + gameObject().name() + ": " + r.message());
         }
     }
     onClick.Invoke();
 }
 
-bool Button::AddPersistentListener(GameObject& target, const std::string& componentDotMethod) {
-    std::string error;
-    if (!resolve(&target, componentDotMethod, error).method) {
-        return false;
+Status Button::AddPersistentListener(GameObject& target, const std::string& componentDotMethod) {
+    if (const Result<Resolved> r = resolve(&target, componentDotMethod); !r) {
+        return r.status();
     }
     onClickTargets.emplace_back(&target);
     onClickMethods.push_back(componentDotMethod);
-    return true;
+    return Status::Ok();
 }
 
-std::string Button::validateHandlers() const {
+Status Button::validateHandlers() const {
     if (onClickTargets.size() != onClickMethods.size()) {
-        return "onClickTargets and onClickMethods differ in length";
+        return Status::Fail("onClickTargets and onClickMethods differ in length");
     }
     for (std::size_t i = 0; i < onClickTargets.size(); ++i) {
-        std::string error;
-        if (!resolve(onClickTargets[i].get(), onClickMethods[i], error).method) {
-            return error;
+        if (const Result<Resolved> r = resolve(onClickTargets[i].get(), onClickMethods[i]); !r) {
+            return r.status();
         }
     }
-    return {};
+    return Status::Ok();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/core/Color.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Ref.hpp"
+#include "platform/core/Status.hpp"
 #include "platform/core/TypeInfo.hpp"
 #include "platform/ui/UiEvent.hpp"
 
@@ -33,10 +34,10 @@ public:
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
 
     void Click();
-    // Adds a content-style handler from code; returns false when the method is not known.
-    bool AddPersistentListener(GameObject& target, const std::string& componentDotMethod);
-    // Checks every content handler; returns an empty string or the first fault.
-    std::string validateHandlers() const;
+    // Adds a content-style handler from code; fails when the method is not known.
+    Status AddPersistentListener(GameObject& target, const std::string& componentDotMethod);
+    // Checks every content handler; fails with the first fault.
+    Status validateHandlers() const;
 
     // Held down by a pointer that began on it (drawn darker).
     bool pressed() const { return pressed_; }

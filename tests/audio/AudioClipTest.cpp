@@ -74,15 +74,14 @@ private:
 };
 
 TEST_F(ClipFile, LengthComesFromTheHeader) {
-    std::string error;
-    auto mono = AudioClip::load("a", write(wav(22050, 1, 11025)), error);
-    ASSERT_TRUE(mono) << error;
-    EXPECT_FLOAT_EQ(mono->length(), 0.5f);
-    EXPECT_EQ(mono->frequency(), 22050);
-    auto stereo = AudioClip::load("b", write(wav(44100, 2, 66150)), error);
-    ASSERT_TRUE(stereo) << error;
-    EXPECT_FLOAT_EQ(stereo->length(), 1.5f);
-    EXPECT_EQ(stereo->channels(), 2);
+    const auto mono = AudioClip::load("a", write(wav(22050, 1, 11025)));
+    ASSERT_TRUE(mono) << mono.message();
+    EXPECT_FLOAT_EQ(mono.value()->length(), 0.5f);
+    EXPECT_EQ(mono.value()->frequency(), 22050);
+    const auto stereo = AudioClip::load("b", write(wav(44100, 2, 66150)));
+    ASSERT_TRUE(stereo) << stereo.message();
+    EXPECT_FLOAT_EQ(stereo.value()->length(), 1.5f);
+    EXPECT_EQ(stereo.value()->channels(), 2);
 }
 
 TEST_F(ClipFile, DamagedFilesAreRefused) {
@@ -98,13 +97,13 @@ TEST_F(ClipFile, DamagedFilesAreRefused) {
         {good.substr(0, 12) + "data" + std::string(8, '\0'), "format and data"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(AudioClip::load("bad", write(c.bytes), error));
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        const auto clip = AudioClip::load("bad", write(c.bytes));
+        EXPECT_FALSE(clip);
+        EXPECT_NE(clip.message().find(c.expected), std::string::npos) << clip.message();
     }
-    std::string error;
-    EXPECT_FALSE(AudioClip::load("none", "/nonexistent/coil.wav", error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    const auto none = AudioClip::load("none", "/nonexistent/coil.wav");
+    EXPECT_FALSE(none);
+    EXPECT_NE(none.message().find("cannot open"), std::string::npos);
 }
 
 TEST(ShippedClips, EverySoundCueHasASmallClip) {

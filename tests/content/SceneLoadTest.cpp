@@ -59,8 +59,9 @@ TEST_F(SceneLoad, BadSceneBuildsNothingAndTheOldSceneStays) {
     std::size_t objects = before->objectCount();
 
     platform::LogCapture log;
-    std::string error;
-    EXPECT_FALSE(engine.loadNow(1, &error));
+    const platform::Status loaded = engine.loadNow(1);
+    const std::string& error = loaded.message();
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(error, "scenes/Bad.json:D: TestFields.count: an integer, not 0.5");
     EXPECT_EQ(&engine.activeScene(), before);
     EXPECT_EQ(engine.activeScene().buildIndex(), 0);

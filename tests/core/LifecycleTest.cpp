@@ -125,14 +125,14 @@ TEST_F(Lifecycle, SurvivorLivesOnAndLaterDuplicatesRemoveThemselvesInAwake) {
     CoreProbe* first = hub.get();
     ASSERT_NE(first, nullptr);
     engine.step(0.1f);
-    engine.requestLoad(1);
+    ASSERT_TRUE(engine.requestLoad(1));
     engine.step(0.1f); // loads One at the end of this frame
     Ref<GameObject> duplicate = scene().Find("Hub");
     ASSERT_TRUE(duplicate);
     EXPECT_EQ(engine.FindGameObjectsWithTag("Hub"), std::vector<GameObject*>{&first->gameObject()});
     engine.step(0.1f);
     EXPECT_FALSE(duplicate);
-    engine.requestLoad(2);
+    ASSERT_TRUE(engine.requestLoad(2));
     engine.run(0.7f, 0.1f);
 
     EXPECT_EQ(hub.get(), first);

@@ -23,7 +23,7 @@ protected:
                 false;
             return true;
         });
-        engine.loadNow(0);
+        EXPECT_TRUE(engine.loadNow(0));
         take();
     }
     bool failNext = false;
@@ -33,7 +33,7 @@ TEST_F(Scenes, LoadAskedForInsideAFrameWaitsForItsEnd) {
     CoreProbe& z = *scene().Find("Z")->GetComponent<CoreProbe>();
     int sceneSeenLate = -2;
     bool accepted = false;
-    z.onUpdate = [&](CoreProbe&) { accepted = engine.loadNow(1); };
+    z.onUpdate = [&](CoreProbe&) { accepted = engine.loadNow(1).ok(); };
     z.onLateUpdate = [&](CoreProbe&) { sceneSeenLate = scene().buildIndex(); };
     engine.step(kFrame);
     EXPECT_TRUE(accepted);
@@ -45,9 +45,9 @@ TEST_F(Scenes, LoadAskedForInsideAFrameWaitsForItsEnd) {
 TEST_F(Scenes, FailedLoadKeepsTheCurrentSceneAndWakesNothing) {
     platform::LogCapture log;
     failNext = true;
-    std::string error;
-    EXPECT_FALSE(engine.loadNow(1, &error));
-    EXPECT_EQ(error, "One.json:Half: Thing.speed: a number");
+    const platform::Status loaded = engine.loadNow(1);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.message(), "One.json:Half: Thing.speed: a number");
     EXPECT_FALSE(engine.requestLoad(5));
     EXPECT_FALSE(engine.loadNow(-1));
     EXPECT_EQ(log.lines(), (Lines{"One.json:Half: Thing.speed: a number",

@@ -10,6 +10,17 @@ TEST_F(RunTest, StartSceneForwardsToTheFirstLevelWithinASecond) {
     EXPECT_EQ(run.summary()["scene"], 1) << run.out;
 }
 
+TEST_F(RunTest, StartSceneResumesAtTheFirstLevelWhenTheSavedOneIsNotInTheBuild) {
+    store("Level", "int", "2");
+    store("lastplayedlevel", "int", "99");
+    const e2e::Outcome run = sim({"--scene", "0", "--seconds", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.summary()["scene"], 1) << run.out;
+    EXPECT_NE(run.out.find("Saved progress: lastplayedlevel holds 99, outside 1 to 5; using 1"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST_F(RunTest, WithoutInputTheLevelNeverStarts) {
     const e2e::Outcome run = sim({"--scene", "1", "--seconds", "4"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -2,6 +2,7 @@
 
 #include "platform/render/ParticleSystem.hpp"
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,9 @@ namespace leveltest {
 namespace {
 
 using platform::SaveStore;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 struct SavedTuningCase {
     const char* name;
@@ -48,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
     Level, SavedTuning,
     ::testing::Values(SavedTuningCase{"FreshInstall", std::nullopt, std::nullopt, 0.35f, 0.8f},
                       SavedTuningCase{"SavedZeroCountsAsUnsaved", 0.f, 0.f, 0.35f, 0.8f},
-                      SavedTuningCase{"SavedValues", 0.5f, 1.5f, 0.5f, 1.5f}),
+                      SavedTuningCase{"SavedValues", 0.5f, 1.5f, 0.5f, 1.5f},
+                      // Damaged values count as not saved, so the recharge bar still fills.
+                      SavedTuningCase{"NaNCountsAsUnsaved", kNaN, kNaN, 0.35f, 0.8f},
+                      SavedTuningCase{"InfinityCountsAsUnsaved", kInf, kInf, 0.35f, 0.8f},
+                      SavedTuningCase{"NegativeRateCountsAsUnsaved", -1.f, -2.f, 0.35f, 0.8f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelScene, FirstFrameFillsTheHudAndHoldsSteeringForOneSecond) {
@@ -73,6 +81,25 @@ TEST_F(LevelScene, FirstFrameFillsTheHudAndHoldsSteeringForOneSecond) {
     EXPECT_FALSE(movement->enabled());
     seconds(0.15f);
     EXPECT_TRUE(movement->enabled());
+}
+
+TEST_F(LevelScene, DamagedKeyCountsAreRepairedAtTheStart) {
+    const std::pair<int, int> cases[] = {{-2, 0}, {7, 3}};
+    for (const auto& [saved, held] : cases) {
+        SaveStore::Close();
+        SaveStore::SetInt("totalKey", saved);
+        SaveStore::SetInt("totalScore", -40);
+        log.clear();
+        build(1);
+        frames(1);
+        EXPECT_EQ(gm->totalKey, held) << saved;
+        EXPECT_EQ(text(ui->keyText), std::to_string(held)) << saved;
+        EXPECT_EQ(SaveStore::GetInt("totalKey"), held) << saved;
+        EXPECT_EQ(gm->totalGold, 0) << saved;
+        EXPECT_EQ(log.count("Saved progress: totalKey holds " + std::to_string(saved) +
+                            ", outside 0 to 3; using " + std::to_string(held)),
+                  1u);
+    }
 }
 
 struct SkinCase {

@@ -1,5 +1,6 @@
 #include "tests/level/LevelScene.hpp"
 
+#include <limits>
 #include <string>
 
 namespace leveltest {
@@ -136,6 +137,25 @@ TEST_F(LevelEnd, PopupThenClaimStillPaysTheMinimumDiamond) {
     gm->Victory();
     EXPECT_EQ(gm->totalGold, 120);
     EXPECT_EQ(gm->totalDiamond, 11);
+}
+
+TEST_F(LevelEnd, CreditingTotalsAtTheIntegerLimitHoldsThemThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const int loadCount : {0, 2}) { // the claim panel, then the new-item popup and claim
+        SaveStore::Close();
+        SaveStore::SetInt("totalScore", kMax);
+        SaveStore::SetInt("totalDiamond", kMax - 1);
+        build(1);
+        frames(1);
+        ui->loadCount = loadCount;
+        earn(50, 4);
+        gm->Victory();
+        gm->Victory();
+        EXPECT_EQ(gm->totalGold, kMax) << loadCount;
+        EXPECT_EQ(gm->totalDiamond, kMax) << loadCount;
+        EXPECT_EQ(stored("totalScore"), kMax) << loadCount;
+        EXPECT_EQ(stored("totalDiamond"), kMax) << loadCount;
+    }
 }
 
 TEST_F(LevelEnd, TwoDeathsInOneFrameStartOneVictoryTwoSecondsLater) {

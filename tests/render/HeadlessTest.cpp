@@ -24,9 +24,9 @@ TEST_F(HeadlessTest, DemoRunsWithoutAWindowAndDrawsNothing) {
         anyParticles = anyParticles || p->particleCount() > 0;
     }
     EXPECT_TRUE(anyParticles);
-    std::string error;
-    EXPECT_FALSE(render->screenshot("/nonexistent/never.png", &error));
-    EXPECT_FALSE(error.empty());
+    const platform::Status shot = render->screenshot("/nonexistent/never.png");
+    EXPECT_FALSE(shot);
+    EXPECT_FALSE(shot.message().empty());
     platform::Sprite shape("Dot", platform::Sprite::Shape::Circle);
     EXPECT_EQ(render->spriteTexture(shape), 0u);
 }

@@ -34,16 +34,18 @@ TEST(PngWriter, RoundTripsPicturesOfEverySize) {
 
 TEST(PngWriter, FailedWritesLeaveNothingBehind) {
     std::vector<unsigned char> rgba(4 * 4 * 4, 255);
-    std::string error;
-    EXPECT_FALSE(PngWriter::write("/nonexistent-folder/shot.png", 4, 4, rgba, &error));
-    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
-    EXPECT_FALSE(PngWriter::write("unused.png", 4, 5, rgba, &error)) << "too few pixels";
+    const platform::Status missing = PngWriter::write("/nonexistent-folder/shot.png", 4, 4, rgba);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.message().find("/nonexistent-folder/shot.png"), std::string::npos)
+        << missing.message();
+    EXPECT_FALSE(PngWriter::write("unused.png", 4, 5, rgba)) << "too few pixels";
 
     auto dir = std::filesystem::temp_directory_path() /
                ("coil-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
     auto path = (dir / "shot.png").string();
-    ASSERT_TRUE(PngWriter::write(path, 4, 4, rgba, &error)) << error;
+    const platform::Status written = PngWriter::write(path, 4, 4, rgba);
+    ASSERT_TRUE(written) << written.message();
     EXPECT_TRUE(PngImage::read(path).ok());
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     std::filesystem::remove_all(dir);

@@ -86,8 +86,8 @@ protected:
         }
         platform::WindowOptions options;
         options.hidden = true;
-        std::string error;
-        ASSERT_TRUE(window.create(options, &error)) << error;
+        const platform::Status opened = window.create(options);
+        ASSERT_TRUE(opened) << opened.message();
         render = &engine.addSubsystem(std::make_unique<platform::RenderSystem>(&window));
     }
 
@@ -149,10 +149,10 @@ TEST_F(WindowRender, PictureIsNotMirrored) {
     box("Up", {0, 4, 12}, green);
     engine.step(1.f / 60.f);
 
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-    std::string error;
-    ASSERT_TRUE(window.capture(rgba, w, h, &error)) << error;
+    const auto picture = window.capture();
+    ASSERT_TRUE(picture) << picture.message();
+    const std::vector<unsigned char>& rgba = picture->rgba;
+    const int w = picture->width, h = picture->height;
     ASSERT_EQ(w, 720);
     ASSERT_EQ(h, 1280);
     Centroid r = centroidOf(rgba, w, h, 0), g = centroidOf(rgba, w, h, 1),
@@ -180,8 +180,8 @@ TEST_F(WindowRender, DemoScreenshotIsColourful) {
     auto dir = std::filesystem::temp_directory_path() / ("coil-shot-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "demo.png").string();
-    std::string error;
-    ASSERT_TRUE(render->screenshot(path, &error)) << error;
+    const platform::Status shot = render->screenshot(path);
+    ASSERT_TRUE(shot) << shot.message();
     EXPECT_EQ(overlayCalls, 1) << "the HUD is part of the picture";
     EXPECT_GT(render->objectsDrawn(), 20);
 
@@ -212,9 +212,9 @@ TEST_F(WindowRender, DemoScreenshotIsColourful) {
 
 TEST_F(WindowRender, OneWindowPerProcess) {
     platform::Window second;
-    std::string error;
-    EXPECT_FALSE(second.create({}, &error));
-    EXPECT_FALSE(error.empty());
+    const platform::Status opened = second.create({});
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opened.message().empty());
     EXPECT_EQ(platform::Window::current(), &window);
     window.requestClose();
     EXPECT_TRUE(window.shouldClose());
@@ -230,9 +230,9 @@ TEST(WindowWithoutDisplay, CreateFailsCleanly) {
         GTEST_SKIP() << "another display is configured";
     }
     platform::Window window;
-    std::string error;
-    EXPECT_FALSE(window.create({}, &error));
-    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    const platform::Status opened = window.create({});
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.message().find("no display"), std::string::npos) << opened.message();
     EXPECT_FALSE(window.isOpen());
     EXPECT_EQ(platform::Window::current(), nullptr);
     if (!keep.empty()) {

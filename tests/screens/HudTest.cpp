@@ -14,6 +14,8 @@
 #include "screens/LevelManager.hpp"
 #include "screens/Ui.hpp"
 
+#include <limits>
+
 namespace screenstest {
 namespace {
 
@@ -284,6 +286,21 @@ TEST_F(Hud, PlainClaimStoresTheStripAndMovesOnWhileARetryShowsTheSameLevelAgain)
     EXPECT_EQ(marker(1), kCurrent);
     EXPECT_EQ(ui().levelShowNext->text, "Level 2");
     EXPECT_EQ(ui().loadCount, 1);
+}
+
+TEST_F(Hud, CountersAtTheIntegerLimitStayThereThroughTheStripAndTheClaim) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    SaveStore::SetInt("levelshow", 4);
+    SaveStore::SetInt("leveldisplay", kMax);
+    SaveStore::SetInt("levelimage", kMax);
+    SaveStore::SetInt("LoadCount", kMax);
+    start(1);
+    EXPECT_EQ(ui().levelShowNext->text, "Level 2147483647");
+    EXPECT_EQ(SaveStore::GetInt("levelimage"), kMax % 3);
+    ui().NormalClaimDiamonds();
+    EXPECT_EQ(SaveStore::GetInt("leveldisplay"), kMax);
+    EXPECT_EQ(SaveStore::GetInt("LoadCount"), kMax);
+    EXPECT_EQ(ui().loadCount, kMax);
 }
 
 TEST_F(Hud, SpaceKeyClaimsOnlyOnTheClaimPanelAndOnlyOnce) {

@@ -12,6 +12,7 @@
 #include "screens/KeyOpenChest.hpp"
 #include "screens/Ui.hpp"
 
+#include <limits>
 #include <set>
 
 namespace screenstest {
@@ -43,7 +44,7 @@ protected:
         for (int j = 0; j < slots; ++j) {
             const std::string n = std::to_string(j);
             auto& mask = s.CreateObject("Mask" + n, &panel).AddComponent<platform::Button>();
-            mask.AddPersistentListener(panel, "KeyOpenChest.AddButtonCount");
+            EXPECT_TRUE(mask.AddPersistentListener(panel, "KeyOpenChest.AddButtonCount"));
             c.maskButtons.emplace_back(mask);
             GameObject& gift = s.CreateObject("Gift" + n, &panel);
             gift.AddComponent<platform::Animator>().setEnabled(false);
@@ -178,6 +179,19 @@ TEST_F(KeyChest, AKeySetPaysThreeGiftsAndTheThirdPressSpendsTheKeysFirst) {
     EXPECT_TRUE(changed());
     EXPECT_EQ(chest().showCount, 3);
     platform::Log::removeSink(sink);
+}
+
+TEST_F(KeyChest, GiftsPaidAtTheIntegerLimitHoldTheTotalsThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    SaveStore::SetInt("totalScore", kMax);
+    SaveStore::SetInt("totalDiamond", kMax);
+    win();
+    press(0); // gold
+    press(2); // diamonds
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), kMax);
+    EXPECT_EQ(SaveStore::GetInt("totalDiamond"), kMax);
+    EXPECT_EQ(gm().totalGold, kMax);
+    EXPECT_EQ(gm().totalDiamond, kMax);
 }
 
 TEST_F(KeyChest, ExtraKeysUnlockEveryMaskButAnOpenedGiftPaysOnce) {

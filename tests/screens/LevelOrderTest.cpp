@@ -55,6 +55,27 @@ TEST_F(LevelOrder, StartSceneForwardsByItselfHalfASecondAfterLoading) {
         {"fresh install", -1, -1, 1, {}},
         // Won level 3 and quit before moving on: "Level" says 4, the resume target says 3.
         {"won level 3, then quit", 4, 3, 3, {"4"}},
+        // A resume target that is no level of the build starts the first level.
+        {"resume target past the last level",
+         2,
+         99,
+         1,
+         {"2", "Saved progress: lastplayedlevel holds 99, outside 1 to 4; using 1"}},
+        {"resume target one past the last level",
+         2,
+         kLastLevel + 1,
+         1,
+         {"2", "Saved progress: lastplayedlevel holds 5, outside 1 to 4; using 1"}},
+        {"negative resume target",
+         2,
+         -1,
+         1,
+         {"2", "Saved progress: lastplayedlevel holds -1, outside 1 to 4; using 1"}},
+        {"the start scene as resume target",
+         2,
+         0,
+         1,
+         {"2", "Saved progress: lastplayedlevel holds 0, outside 1 to 4; using 1"}},
     };
     for (const Case& c : cases) {
         SaveStore::Close();
@@ -111,6 +132,18 @@ TEST_F(LevelOrder, MovingOnFromTheLastLevelWrapsToLevelOne) {
     EXPECT_EQ(buildIndex(), 1);
 }
 
+TEST_F(LevelOrder, MovingOnPastTheEndOfTheBuildListWrapsToLevelOne) {
+    start(kLastLevel);
+    levels().totalLevels = 9; // the scene counts more levels than the build holds
+    platform::LogCapture log;
+    levels().NextLevel();
+    frame();
+    EXPECT_EQ(buildIndex(), 1);
+    EXPECT_EQ(SaveStore::GetInt("lastplayedlevel"), 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "Level 5 is not in the build list; starting again at level 1"});
+}
+
 // The level picker with four levels (numbers 1 to 3) of which 2 and 3 also come without giants.
 class Picker : public ScreensFixture {
 protected:
@@ -164,6 +197,19 @@ TEST_F(Picker, PicksConsumeTheQueuesAndSaveThemForTheNextStart) {
         EXPECT_EQ(picker().normalLevelsChange, c.steps.back().normal) << c.what;
         EXPECT_EQ(picker().withoutGaintLevelsChange, c.steps.back().withoutGiants) << c.what;
     }
+}
+
+TEST_F(Picker, SavedNumbersOfNoLevelAreDroppedSoEveryPickNamesALevel) {
+    SaveStore::SetBool("started", true);
+    SaveStore::SetIntList("normallevel", {7, 2, 0});
+    SaveStore::SetIntList("withoutgaintlevel", {-3, 3});
+    start(0);
+    EXPECT_EQ(picker().normalLevelsChange, (Ints{2}));
+    EXPECT_EQ(picker().withoutGaintLevelsChange, (Ints{3}));
+    picker().LoadNormalLevels();
+    EXPECT_EQ(picker().levelName, "Level2");
+    picker().LoadWithoutGaintLevels();
+    EXPECT_EQ(picker().levelName, "WithoutGaintLevel3");
 }
 
 TEST_F(Picker, EmptyQueuesPickAtRandomFromEveryLevel) {

@@ -75,7 +75,7 @@ TEST_F(Processes, KilledWriterLosesAtMostTheWriteInFlight) {
             }
             for (int i = SaveStore::GetInt("counter") + 1;; ++i) {
                 SaveStore::SetString("note" + std::to_string(i % 50), std::string(i % 700, 'n'));
-                if (!SaveStore::SetInt("counter", i) || !writeAll(fds[1], &i, sizeof i)) {
+                if (!SaveStore::Put("counter", i) || !writeAll(fds[1], &i, sizeof i)) {
                     return 4;
                 }
             }
@@ -119,8 +119,8 @@ TEST_F(Processes, TwoWritersShareOneFolder) {
             }
             const std::string prefix = c == 0 ? "a" : "b";
             for (int i = 0; i < kWrites; ++i) {
-                if (!SaveStore::SetInt(prefix + std::to_string(i), i) ||
-                    !SaveStore::SetInt("shared", i)) {
+                if (!SaveStore::Put(prefix + std::to_string(i), i) ||
+                    !SaveStore::Put("shared", i)) {
                     return 4;
                 }
             }

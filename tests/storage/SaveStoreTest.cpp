@@ -91,9 +91,9 @@ TEST_P(StoreModes, DeleteRemovesAnyKindAndAbsentIsFine) {
     SaveStore::SetInt("SelectedSnakeIndex", 3);
     SaveStore::SetString("s", "x");
     EXPECT_TRUE(SaveStore::HasKey("SelectedSnakeIndex"));
-    EXPECT_TRUE(SaveStore::DeleteKey("SelectedSnakeIndex"));
-    EXPECT_TRUE(SaveStore::DeleteKey("s"));
-    EXPECT_TRUE(SaveStore::DeleteKey("neverThere"));
+    SaveStore::DeleteKey("SelectedSnakeIndex");
+    EXPECT_TRUE(SaveStore::Erase("s"));
+    EXPECT_TRUE(SaveStore::Erase("neverThere"));
     EXPECT_FALSE(SaveStore::HasKey("SelectedSnakeIndex"));
     EXPECT_EQ(SaveStore::GetInt("SelectedSnakeIndex", -1), -1);
     EXPECT_FALSE(SaveStore::HasKey("s"));
@@ -200,17 +200,19 @@ TEST_F(Store, WritesReachDiskBeforeTheCallReturns) {
 
 TEST_F(Store, OpenFailsClearlyWhenTheFolderCannotBeMade) {
     writeFile(folder.file("plainFile"), "x");
-    std::string error;
-    EXPECT_FALSE(SaveStore::Open(folder.file("plainFile") / "sub", &error));
-    EXPECT_NE(error.find("plainFile"), std::string::npos) << error;
+    const platform::Status opened = SaveStore::Open(folder.file("plainFile") / "sub");
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.message().find("plainFile"), std::string::npos) << opened.message();
     EXPECT_FALSE(SaveStore::IsOpen());
     // Play goes on in memory.
     SaveStore::SetInt("totalScore", 5);
     EXPECT_EQ(SaveStore::GetInt("totalScore"), 5);
 
     LogCapture log;
-    EXPECT_FALSE(SaveStore::Open(""));
-    EXPECT_EQ(log.lines().size(), 1u);
+    const platform::Status none = SaveStore::Open("");
+    EXPECT_FALSE(none);
+    EXPECT_NE(none.message().find("COIL_SAVE_DIR"), std::string::npos) << none.message();
+    EXPECT_TRUE(log.lines().empty()) << "the caller reports it";
 }
 
 // A second writer holding the lock past the timeout makes a write fail with a clear line; the
@@ -222,16 +224,21 @@ TEST_F(Store, WriteWaitsForTheLockThenReportsIt) {
     ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
+        const std::string why = "could not save totalScore to " + db().string() +
+                                ": the file is locked by another process (waited 50 ms)";
         LogCapture log;
-        EXPECT_FALSE(SaveStore::SetInt("totalScore", 10));
-        ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_EQ(log.lines()[0], "Saved progress: could not save totalScore to " + db().string() +
-                                      ": the file is locked by another process (waited 50 ms)");
+        SaveStore::SetInt("totalScore", 10);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"Saved progress: " + why});
         EXPECT_EQ(SaveStore::GetInt("totalScore"), 10);
+        log.clear();
+        const platform::Status put = SaveStore::Put("totalScore", 12);
+        EXPECT_EQ(put.message(), why);
+        EXPECT_TRUE(log.lines().empty()) << "the caller reports it";
+        EXPECT_EQ(SaveStore::GetInt("totalScore"), 12);
     }
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_TRUE(SaveStore::SetInt("totalScore", 11));
+    EXPECT_TRUE(SaveStore::Put("totalScore", 11));
     reopen();
     EXPECT_EQ(SaveStore::GetInt("totalScore"), 11);
 }
@@ -277,8 +284,8 @@ TEST_P(DamagedFile, IsMovedAsideWithOneLineAndPlayStartsFresh) {
     writeFile(folder.file("progress.db.damaged-1"), "an older casualty");
 
     LogCapture log;
-    std::string error;
-    ASSERT_TRUE(SaveStore::Open(folder.path(), &error)) << error;
+    const platform::Status opened = SaveStore::Open(folder.path());
+    ASSERT_TRUE(opened) << opened.message();
     const fs::path aside = folder.file("progress.db.damaged-2");
     ASSERT_EQ(log.lines().size(), 1u);
     const std::string line = log.lines()[0];

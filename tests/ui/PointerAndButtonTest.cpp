@@ -118,7 +118,7 @@ TEST_F(ScreenUiTest, ClickRunsContentAndCodeHandlersOnceAndNothingWhenNotInterac
     button->onClick.AddListener([&] { ++code; });
     button->onClickTargets.emplace_back(handlerObject);
     button->onClickMethods.emplace_back("ClickCounter.Count");
-    EXPECT_EQ(button->validateHandlers(), "");
+    EXPECT_TRUE(button->validateHandlers()) << button->validateHandlers().message();
 
     button->Click();
     EXPECT_EQ(code, 1);
@@ -173,8 +173,8 @@ TEST_F(ScreenUiTest, BadContentHandlersAreReportedNotRun) {
         SCOPED_TRACE(c.method);
         button->onClickTargets = {Ref<GameObject>(handlerObject)};
         button->onClickMethods = {c.method};
-        EXPECT_NE(button->validateHandlers().find(c.fault), std::string::npos)
-            << button->validateHandlers();
+        EXPECT_NE(button->validateHandlers().message().find(c.fault), std::string::npos)
+            << button->validateHandlers().message();
         LogCapture log;
         button->Click();
         ASSERT_EQ(log.lines().size(), 1u);
