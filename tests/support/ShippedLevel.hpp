@@ -38,7 +38,8 @@ protected:
     void load(int buildIndex) {
         std::string error;
         ASSERT_TRUE(app::GameSetup::loadContent(engine, error)) << error;
-        ASSERT_TRUE(engine.loadNow(buildIndex, &error)) << error;
+        const platform::Status loaded = engine.loadNow(buildIndex);
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
         gm = GameManager::Instance.get();
         ASSERT_NE(gm, nullptr);
         head = gm->snakeHead.get();
