@@ -1,5 +1,6 @@
 #include "screens/LevelManager.hpp"
 
+#include "level/GameManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/TypeRegistry.hpp"
@@ -24,6 +25,10 @@ using platform::SaveStore;
 
 void LevelManager::Awake() {
     instance = this;
+    // A won level's progress is saved when the victory says so.
+    _level.open([this](GameManager& gm) {
+        _level.hold(gm.events.levelSaveDue.subscribe([this] { LevelSave(); }));
+    });
 }
 
 void LevelManager::Start() {

@@ -123,6 +123,26 @@ template <class Fn> void audio(Fn&& cue) {
 
 void SnakeMovement::Awake() {
     instance = this;
+    _level.open([this](GameManager& gm) { JoinLevel(gm); });
+}
+
+// The level switches the head's steering, blinks its tail and collapses its segments through
+// its events, and reaches the segment list through the body this head hands it.
+void SnakeMovement::JoinLevel(GameManager& gm) {
+    const bool isHead = gm.snakeHead.get() == &gameObject();
+    if (isHead || !gm.SnakeBody()) {
+        gm.SetSnakeBody(*this, snakeBodyParts);
+        _level.hold(
+            gm.events.segmentCollapsed.subscribe([](platform::GameObject& segment, bool collapsed) {
+                if (auto* follow = segment.GetComponent<FollowObject>()) {
+                    follow->isHitByBlock = collapsed;
+                }
+            }));
+    }
+    if (isHead) {
+        _level.hold(gm.events.steeringSwitched.subscribe([this](bool on) { setEnabled(on); }));
+        _level.hold(gm.events.tailBlinked.subscribe([this] { BlinkTail(); }));
+    }
 }
 
 void SnakeMovement::Start() {

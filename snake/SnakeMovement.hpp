@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
@@ -15,6 +16,8 @@ class Joystick;
 class Renderer;
 class Rigidbody;
 } // namespace platform
+
+class GameManager;
 
 // The snake head: waits for the first touch, steers the head with the on-screen joystick,
 // checks the ground and fails the level on a fall; owns the body segment list and the tail
@@ -63,4 +66,7 @@ public:
 
 private:
     void BeginPlay();
+    void JoinLevel(GameManager& gm);
+
+    LevelLink _level;
 };
