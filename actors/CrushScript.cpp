@@ -3,6 +3,7 @@
 #include "actors/FleeingCrowd.hpp"
 #include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
+#include "level/GameTags.hpp"
 #include "screens/AudioManager.hpp"
 
 #include "platform/animation/AnimationClip.hpp"
@@ -107,7 +108,7 @@ void CrushScript::Start() {
     }
     counter = platform::Random::Range(counter, counter + kCounterSpread);
     _refCounter = counter;
-    _snakeTarget = platform::FindWithTag("Head");
+    _snakeTarget = platform::FindWithTag(GameTags::Head);
     _agent = GetComponent<platform::NavMeshAgent>();
     _anim = GetComponent<platform::Animator>();
     // The clip is shared by every giant and outlives the scene, so the event goes in once:

@@ -1,5 +1,6 @@
 #include "app/GameSetup.hpp"
 
+#include "level/GameLayers.hpp"
 #include "platform/animation/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/content/ContentLoader.hpp"
@@ -21,12 +22,13 @@ void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window
     auto& input = engine.addSubsystem(std::make_unique<platform::InputSystem>());
     auto& ui = engine.addSubsystem(std::make_unique<platform::UiSystem>());
     auto& physics = engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
-    // The game's layer matrix: the head and mouth (layer 0) pass through the snake's own body
-    // segments (8) and through the crowd (12); the segments pass through each other.
-    physics.IgnoreLayerCollision(0, 8);
-    physics.IgnoreLayerCollision(8, 8);
-    physics.IgnoreLayerCollision(0, 12);
-    engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
+    // The game's layer matrix: the head and mouth pass through the snake's own body segments
+    // and through the crowd; the segments pass through each other.
+    physics.IgnoreLayerCollision(GameLayers::Default, GameLayers::SnakeBody);
+    physics.IgnoreLayerCollision(GameLayers::SnakeBody, GameLayers::SnakeBody);
+    physics.IgnoreLayerCollision(GameLayers::Default, GameLayers::Swallowable);
+    engine.addSubsystem(std::make_unique<platform::NavigationWorld>())
+        .setGroundLayers(GameLayers::GroundMask);
     engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
     engine.addSubsystem(std::make_unique<platform::TweenSystem>());
     engine.addSubsystem(sound ? platform::AudioSystem::createWindowed()

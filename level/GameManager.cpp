@@ -1,5 +1,6 @@
 #include "level/GameManager.hpp"
 
+#include "level/GameTags.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -261,17 +262,17 @@ void GameManager::Awake() {
     Instance = this;
     totalGold = SaveStore::GetInt("totalScore", 0);
     totalDiamond = SaveStore::GetInt("totalDiamond", 0);
-    snakeHead = findWithTag("Head");
+    snakeHead = findWithTag(GameTags::Head);
     Awakened.emit(*this);
 }
 
 void GameManager::OnEnable() {
-    targetHolder = findWithTag("Target");
-    GameObject* camera = findWithTag("MainCamera");
+    targetHolder = findWithTag(GameTags::Target);
+    GameObject* camera = findWithTag(GameTags::MainCamera);
     _mainCam = camera ? camera->GetComponent<platform::MultiTargetCamera>() : nullptr;
-    _firstSessionHolder = findWithTag("FirstSession");
-    _secondSessionHolder = findWithTag("SeccondSession");
-    _thirdSessionHolder = findWithTag("ThirdSession");
+    _firstSessionHolder = findWithTag(GameTags::FirstSession);
+    _secondSessionHolder = findWithTag(GameTags::SeccondSession);
+    _thirdSessionHolder = findWithTag(GameTags::ThirdSession);
 
     totalSessionChildCount = childCountOf(targetHolder) + childCountOf(_firstSessionHolder) +
                              childCountOf(_secondSessionHolder) + childCountOf(_thirdSessionHolder);
@@ -299,10 +300,10 @@ void GameManager::Start() {
     _snakeBodyFollowSpeedRef = snakeBodyFollowSpeed;
     _snakeHeadFollowSpeedRef = snakeHeadFollowSpeed;
 
-    vaccumObject = findWithTag("SnakeMouth");
+    vaccumObject = findWithTag(GameTags::SnakeMouth);
     isSnakeSkinItemDisplayed = false;
-    GameObject* body = findWithTag("Body");
-    GameObject* head = findWithTag("Shead");
+    GameObject* body = findWithTag(GameTags::Body);
+    GameObject* head = findWithTag(GameTags::Shead);
     _snakeBodyRenderer = body ? body->GetComponent<Renderer>() : nullptr;
     _snakeHeadRenderer = head ? head->GetComponent<Renderer>() : nullptr;
     SnakeSkin(_snakeHeadRenderer.get(), _snakeBodyRenderer.get());
@@ -311,7 +312,7 @@ void GameManager::Start() {
     events.steeringSwitched.emit(false);
 
     if (firstComponentNamed(kEndObjectType)) {
-        _diamond = findWithTag("Diamond");
+        _diamond = findWithTag(GameTags::Diamond);
     }
 
     TargetCount(totalSessionChildCount);
@@ -368,7 +369,7 @@ void GameManager::Update() {
     // Pole prompt.
     if (!isClimbText && isDiammondCollect && TargetsGone()) {
         events.promptShown.emit("Climb the Pole");
-        if (GameObject* finish = findWithTag("LevelFinish")) {
+        if (GameObject* finish = findWithTag(GameTags::LevelFinish)) {
             if (auto* marker = finish->GetComponent<platform::OffScreenIndicator>()) {
                 marker->setEnabled(true);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/GameLayers.hpp"
 #include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/ObjectTemplate.hpp"
@@ -29,7 +30,7 @@ public:
 
     platform::Ref<platform::Joystick> joyStick;
     std::vector<platform::Ref<platform::GameObject>> snakeBodyParts;
-    int groundLayer = 1 << 11;
+    int groundLayer = GameLayers::GroundMask;
     platform::Ref<platform::GameObject> _groundCheckObj;
     bool isAbilitiesDisabled = false;
     bool isGrounded = false;
