@@ -21,7 +21,7 @@ struct GameTags {
     static constexpr std::string_view Diamond = "Diamond";
     static constexpr std::string_view Gold = "Gold";
     static constexpr std::string_view Key = "Key";
-    static constexpr std::string_view LevelFinish = "LevelFinish";
+    static constexpr std::string_view LevelFinish = "LevelFinish"; // the end of a pole level
     static constexpr std::string_view Shrink = "Shrink";
     static constexpr std::string_view block = "block";
     static constexpr std::string_view Enemy = "Enemy";
@@ -34,7 +34,8 @@ struct GameTags {
         MainCamera, Target, FirstSession, SeccondSession, ThirdSession,
         Diamond,    Gold,   Key,          LevelFinish,    Shrink,
         block,      Enemy,  Finish,       upper,          EnemySnakeHead};
-    // The tags of level kinds that a campaign may do without (finish lines, climbing poles,
-    // enemy snakes): content that has no such level carries none of them, and that is no fault.
-    static constexpr std::array OfOptionalLevelKinds = {Finish, upper, EnemySnakeHead};
+    // The tags of level kinds that a campaign may do without (pole levels, finish lines,
+    // climbing poles, enemy snakes): content that has no such level carries none of them, and
+    // that is no fault.
+    static constexpr std::array OfOptionalLevelKinds = {LevelFinish, Finish, upper, EnemySnakeHead};
 };
