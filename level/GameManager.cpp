@@ -1,3 +1,32 @@
+// The level's phases, and the order of what GameManager does in each.
+//
+//   Set-up           creation (Awake): the instance accessor, the saved totals, the head; then
+//                    Awakened, which connects the pieces above that woke earlier. Activation
+//                    (OnEnable): the target groups, the camera rig, the saved length, loader
+//                    rate, skin and keys.
+//   Waiting          first frame (Start): steering off, the skin on, the screen filled in,
+//                    food placed; SnakeMovementEnabler 1 s later switches steering on.
+//   Ready            steering on, until the player's first touch (which the snake notices).
+//   Playing          from the first touch until the level ends.
+//   Victory pending  the last target gone (the per-frame step sets isVictory) or a finish
+//                    reached: Victory runs 2 s later, and again after each detour it opens (the
+//                    key chest, the new-item popup, an ad); each run takes the branch that the
+//                    state of that moment gives.
+//   Defeat pending   isLevelFailed seen by the per-frame step, or the snake too small: Defeat
+//                    runs 1 s later (each of the two schedules it at most once per level).
+//
+// The per-frame step runs, in this order: the power-up, the sad faces, the pole prompt, the
+// defeat check (which ends the step in the frame it schedules the defeat), the victory checks,
+// the boss flag, the gates. A level whose defeat is scheduled can no longer be won, and each
+// run of Victory credits only what the runs before it did not, so a victory that passes through
+// the popup and then the claim panel pays the level once.
+//
+// Everything GameManager does to the pieces above the level (the screen, the sound cues, the
+// level order, the popup, the snake, the crowd) it announces through `events`, synchronously
+// and at the point where the rules put the effect, so the effects of one frame come in the
+// rules' order although the level includes none of those pieces. The bridges and the pole's end
+// object, which arrive with later content, are reached by their registered names.
+
 #include "level/GameManager.hpp"
 
 #include "level/GameTags.hpp"
