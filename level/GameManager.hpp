@@ -149,7 +149,7 @@ public:
     // then on this level cannot be won.
     bool _isDefeatScheduled = false;
 
-    // Properties whose setters also write the HUD.
+    // Properties whose setters also announce the new value (which the HUD shows).
     int TargetCount() const { return _targetCount; }
     void TargetCount(int value);
     int CurrentLevelGold() const { return _currentLevelGold; }
