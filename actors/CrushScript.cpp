@@ -1,7 +1,9 @@
 #include "actors/CrushScript.hpp"
 
+#include "actors/FleeingCrowd.hpp"
 #include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
+#include "level/GameTags.hpp"
 #include "screens/AudioManager.hpp"
 
 #include "platform/animation/AnimationClip.hpp"
@@ -42,15 +44,6 @@ constexpr float kSpearWindUp = 2.f;
 constexpr float kMeleeReach = 1.f;
 constexpr float kHeadPunchTime = 0.2f;
 constexpr float kSadFaceTime = 1.f;
-
-void removeFirst(std::vector<platform::Ref<platform::GameObject>>& list,
-                 const platform::GameObject& member) {
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&member](const auto& entry) { return entry.get() == &member; });
-    if (it != list.end()) {
-        list.erase(it);
-    }
-}
 
 } // namespace
 
@@ -115,7 +108,7 @@ void CrushScript::Start() {
     }
     counter = platform::Random::Range(counter, counter + kCounterSpread);
     _refCounter = counter;
-    _snakeTarget = platform::FindWithTag("Head");
+    _snakeTarget = platform::FindWithTag(GameTags::Head);
     _agent = GetComponent<platform::NavMeshAgent>();
     _anim = GetComponent<platform::Animator>();
     // The clip is shared by every giant and outlives the scene, so the event goes in once:
@@ -181,9 +174,7 @@ void CrushScript::MovementStep(float d) {
         }
     } else if (d > e) {
         if (isAddedtoList) {
-            if (GameManager* gm = GameManager::Instance.get()) {
-                removeFirst(gm->enemies, self);
-            }
+            FleeingCrowd::Leave(self);
             isAddedtoList = false;
         }
         if (anim) {
@@ -195,9 +186,7 @@ void CrushScript::MovementStep(float d) {
         }
     } else {
         if (!isAddedtoList) {
-            if (GameManager* gm = GameManager::Instance.get()) {
-                gm->enemies.emplace_back(&self);
-            }
+            FleeingCrowd::Enter(self);
             isAddedtoList = true;
         }
         if (anim) {
@@ -283,9 +272,7 @@ void CrushScript::StartDying() {
     if (platform::Animator* anim = _anim.get()) {
         anim->SetBool(kRun, false);
     }
-    if (GameManager* gm = GameManager::Instance.get()) {
-        removeFirst(gm->enemies, gameObject());
-    }
+    FleeingCrowd::Leave(gameObject());
     platform::GameObject* head = headPos.get();
     if (!head) {
         FinishMethod();

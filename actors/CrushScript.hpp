@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/GameLayers.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
@@ -31,7 +32,7 @@ public:
     platform::Ref<platform::GameObject> rayOrigin;
     float rayDist = 1.f;
     platform::Ref<platform::GameObject> _snakeTarget;
-    int snakebodyLayer = 1 << 8;
+    int snakebodyLayer = GameLayers::SnakeBodyMask;
     bool _hitFront = false;
     bool _hitLeft = false;
     bool _hitRight = false;

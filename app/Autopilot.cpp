@@ -1,7 +1,9 @@
 #include "app/Autopilot.hpp"
 
 #include "actors/CrushScript.hpp"
+#include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
+#include "level/GameTags.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/InputSystem.hpp"
@@ -30,7 +32,6 @@ namespace {
 
 using platform::GameObject;
 
-constexpr int kGroundMask = 1 << 11;
 // The level opens steering one second after its first frame; touch a little after that.
 constexpr double kFirstTouch = 1.2;
 constexpr double kTapRetry = 0.5;
@@ -244,7 +245,7 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     GameObject* key = nullptr;
     if (gm->totalKey < 3) {
         float best = std::numeric_limits<float>::max();
-        for (GameObject* k : platform::FindGameObjectsWithTag("Key")) {
+        for (GameObject* k : platform::FindGameObjectsWithTag(GameTags::Key)) {
             if (!visible(k)) {
                 continue;
             }
@@ -422,7 +423,7 @@ glm::vec2 Autopilot::orbit(const glm::vec2& head, const glm::vec2& centre, float
 
 bool Autopilot::groundAt(const glm::vec2& point) const {
     return platform::Physics::Raycast(glm::vec3(point.x, 1.f, point.y), glm::vec3(0.f, -1.f, 0.f),
-                                      3.f, kGroundMask);
+                                      3.f, GameLayers::GroundMask);
 }
 
 bool Autopilot::clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, float length) const {
@@ -477,7 +478,7 @@ bool Autopilot::groundAlong(const glm::vec2& head, const glm::vec2& dir, float r
 
 void Autopilot::gatherObstacles() {
     obstacles_.clear();
-    for (const char* tag : {"block", "Enemy"}) {
+    for (std::string_view tag : {GameTags::block, GameTags::Enemy}) {
         for (GameObject* o : platform::FindGameObjectsWithTag(tag)) {
             if (!visible(o)) {
                 continue;

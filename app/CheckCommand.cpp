@@ -1,5 +1,6 @@
 #include "app/CheckCommand.hpp"
 
+#include "app/TagCheck.hpp"
 #include "platform/content/ContentCheck.hpp"
 #include "platform/content/ContentRoot.hpp"
 
@@ -65,6 +66,9 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     platform::CheckReport report = platform::checkAll(root);
+    if (report.ok && !TagCheck::run(root, err)) {
+        return kFaults;
+    }
     if (report.ok) {
         out << report.summary << "\n";
         return 0;

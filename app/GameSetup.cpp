@@ -1,5 +1,6 @@
 #include "app/GameSetup.hpp"
 
+#include "level/GameLayers.hpp"
 #include "platform/animation/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/content/ContentLoader.hpp"
@@ -21,7 +22,8 @@ void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window
     auto& input = engine.addSubsystem(std::make_unique<platform::InputSystem>());
     auto& ui = engine.addSubsystem(std::make_unique<platform::UiSystem>());
     setLayerMatrix(engine.addSubsystem(std::make_unique<platform::PhysicsWorld>()));
-    engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
+    engine.addSubsystem(std::make_unique<platform::NavigationWorld>())
+        .setGroundLayers(GameLayers::GroundMask);
     engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
     engine.addSubsystem(std::make_unique<platform::TweenSystem>());
     engine.addSubsystem(sound ? platform::AudioSystem::createWindowed()
@@ -33,13 +35,11 @@ void GameSetup::addSubsystems(platform::Engine& engine, platform::Window* window
 }
 
 void GameSetup::setLayerMatrix(platform::PhysicsWorld& physics) {
-    // The game's layers: level pieces (hazards, pick-ups, blocks, gates) on 0, the snake's body
-    // segments on 8, the crowd on 12, the mouth and its suction zone on 13, the head on 15.
-    constexpr int kLevel = 0;
-    constexpr int kBody = 8;
-    constexpr int kCrowd = 12;
-    constexpr int kMouth = 13;
-    constexpr int kHead = 15;
+    constexpr int kLevel = GameLayers::Default;
+    constexpr int kBody = GameLayers::SnakeBody;
+    constexpr int kCrowd = GameLayers::Swallowable;
+    constexpr int kMouth = GameLayers::Mouth;
+    constexpr int kHead = GameLayers::Head;
     // The head and the mouth pass through the snake's own segments, and the segments through
     // each other; the segments still meet the level's hazards and gates.
     physics.IgnoreLayerCollision(kHead, kBody);

@@ -1,4 +1,5 @@
 #include "actors/CrushScript.hpp"
+#include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
 
 #include "platform/animation/AnimationClip.hpp"
@@ -27,7 +28,7 @@ namespace {
 using namespace platform;
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kBodyLayer = 8;
+constexpr int kBodyLayer = GameLayers::SnakeBody;
 constexpr int kSegments = 40;
 constexpr float kSpacing = 1.2f;
 
@@ -37,7 +38,11 @@ constexpr float kSpacing = 1.2f;
 struct CrowdLevel {
     Engine engine;
     PhysicsWorld& physics = engine.addSubsystem(std::make_unique<PhysicsWorld>());
-    NavigationWorld& nav = engine.addSubsystem(std::make_unique<NavigationWorld>());
+    NavigationWorld& nav = [this]() -> NavigationWorld& {
+        auto& world = engine.addSubsystem(std::make_unique<NavigationWorld>());
+        world.setGroundLayers(GameLayers::GroundMask);
+        return world;
+    }();
     AnimationSystem& animation = engine.addSubsystem(std::make_unique<AnimationSystem>());
     TweenSystem& tweens = engine.addSubsystem(std::make_unique<TweenSystem>());
     AnimationClip idle{"Idle", 1.f, true};
@@ -61,7 +66,7 @@ struct CrowdLevel {
         {
             SceneBuild build(scene);
             GameObject& ground = scene.CreateObject("Ground");
-            ground.setLayer(NavigationWorld::kGroundLayer);
+            ground.setLayer(GameLayers::Ground);
             ground.setPosition({0.f, -0.5f, 0.f});
             const float extent = 2.f * half + 30.f;
             ground.AddComponent<BoxCollider>().setSize({extent, 1.f, extent});

@@ -9,6 +9,7 @@
 
 #include "app/Autopilot.hpp"
 #include "app/GameSetup.hpp"
+#include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
 #include "platform/content/ContentLoader.hpp"
 #include "platform/content/FaultList.hpp"
@@ -133,7 +134,7 @@ void BM_StressCrowd(benchmark::State& state) {
         platform::Scene& scene = game.engine.activeScene();
         platform::SceneBuild build(scene);
         GameObject& ground = scene.CreateObject("StressGround");
-        ground.setLayer(11);
+        ground.setLayer(GameLayers::Ground);
         ground.setPosition({0.f, -0.5f, 14.f});
         ground.AddComponent<platform::BoxCollider>().setSize({2.f * half, 1.f, 2.f * half});
     }

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The layer this benchmark's ground colliders stand on.
+constexpr int kGroundLayer = 11;
+
 using Soup = navtest::LevelGeometry;
 
 // A 100 x 200 floor with a dozen blocks, a raised platform with a ramp up to it, and a bridge.
@@ -70,9 +73,10 @@ void BM_BakeSceneColliders(benchmark::State& state) {
     platform::NavigationWorld::Settings settings;
     settings.threads = static_cast<int>(state.range(0));
     auto& nav = engine.addSubsystem(std::make_unique<platform::NavigationWorld>(settings));
+    nav.setGroundLayers(1 << kGroundLayer);
     auto ground = [&](const glm::vec3& center, const glm::vec3& size) {
         auto& o = engine.activeScene().CreateObject("ground");
-        o.setLayer(platform::NavigationWorld::kGroundLayer);
+        o.setLayer(kGroundLayer);
         o.setPosition(center);
         o.AddComponent<platform::BoxCollider>().setSize(size);
     };

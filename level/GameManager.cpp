@@ -1,8 +1,36 @@
+// The level's phases, and the order of what GameManager does in each.
+//
+//   Set-up           creation (Awake): the instance accessor, the saved totals, the head; then
+//                    Awakened, which connects the pieces above that woke earlier. Activation
+//                    (OnEnable): the target groups, the camera rig, the saved length, loader
+//                    rate, skin and keys.
+//   Waiting          first frame (Start): steering off, the skin on, the screen filled in,
+//                    food placed; SnakeMovementEnabler 1 s later switches steering on.
+//   Ready            steering on, until the player's first touch (which the snake notices).
+//   Playing          from the first touch until the level ends.
+//   Victory pending  the last target gone (the per-frame step sets isVictory) or a finish
+//                    reached: Victory runs 2 s later, and again after each detour it opens (the
+//                    key chest, the new-item popup, an ad); each run takes the branch that the
+//                    state of that moment gives.
+//   Defeat pending   isLevelFailed seen by the per-frame step, or the snake too small: Defeat
+//                    runs 1 s later (each of the two schedules it at most once per level).
+//
+// The per-frame step runs, in this order: the power-up, the sad faces, the pole prompt, the
+// defeat check (which ends the step in the frame it schedules the defeat), the victory checks,
+// the boss flag, the gates. A level whose defeat is scheduled can no longer be won, and each
+// run of Victory credits only what the runs before it did not, so a victory that passes through
+// the popup and then the claim panel pays the level once.
+//
+// Everything GameManager does to the pieces above the level (the screen, the sound cues, the
+// level order, the popup, the snake, the crowd) it announces through `events`, synchronously
+// and at the point where the rules put the effect, so the effects of one frame come in the
+// rules' order although the level includes none of those pieces. The bridges and the pole's end
+// object, which arrive with later content, are reached by their registered names.
+
 #include "level/GameManager.hpp"
 
-#include "actors/CrushScript.hpp"
+#include "level/GameTags.hpp"
 #include "level/SaveKeys.hpp"
-#include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -19,15 +47,6 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SkinnedMeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
-#include "platform/tween/Tween.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/Text.hpp"
-#include "screens/AudioManager.hpp"
-#include "screens/LevelManager.hpp"
-#include "screens/SnakePropsPopup.hpp"
-#include "screens/Ui.hpp"
-#include "snake/FollowObject.hpp"
-#include "snake/SnakeMovement.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -161,32 +180,6 @@ using platform::Renderer;
 
 namespace {
 
-Ui* hud() {
-    return Ui::instance.get();
-}
-
-AudioManager* audio() {
-    return AudioManager::Instance.get();
-}
-
-void setText(const platform::Ref<platform::Text>& label, const std::string& text) {
-    if (platform::Text* t = label.get()) {
-        t->text = text;
-    }
-}
-
-void setShown(const platform::Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) {
-        o->SetActive(shown);
-    }
-}
-
-void setLabelShown(const platform::Ref<platform::Text>& label, bool shown) {
-    if (platform::Text* t = label.get()) {
-        t->gameObject().SetActive(shown);
-    }
-}
-
 GameObject* findWithTag(std::string_view tag) {
     return platform::FindWithTag(tag);
 }
@@ -259,24 +252,6 @@ Renderer* rendererField(platform::Component& component, std::string_view fieldNa
     return nullptr;
 }
 
-void blinkTail(const platform::Ref<GameObject>& head) {
-    if (GameObject* h = head.get()) {
-        if (auto* movement = h->GetComponent<SnakeMovement>()) {
-            movement->BlinkTail();
-        }
-    }
-}
-
-void addCoinAnimation() {
-    if (Ui* ui = hud()) {
-        if (GameObject* coin = ui->inGameCoin.get()) {
-            if (auto* anim = coin->GetComponent<platform::Animator>()) {
-                anim->SetTrigger("AddCoin");
-            }
-        }
-    }
-}
-
 constexpr std::string_view kEndObjectType = "DiamondScript";
 constexpr std::string_view kBridgeType = "bridge";
 
@@ -286,23 +261,27 @@ constexpr std::string_view kBridgeType = "bridge";
 
 void GameManager::TargetCount(int value) {
     _targetCount = value;
-    if (Ui* ui = hud()) {
-        setText(ui->targetCountText, std::to_string(value));
-    }
+    events.targetCountChanged.emit(value);
 }
 
 void GameManager::CurrentLevelGold(int value) {
     _currentLevelGold = value;
-    if (Ui* ui = hud()) {
-        setText(ui->goldText, std::to_string(value));
-    }
+    events.levelGoldChanged.emit(value);
 }
 
 void GameManager::CurrentLevelDiamond(int value) {
     _currentLevelDiamond = value;
-    if (Ui* ui = hud()) {
-        setText(ui->diamondText, std::to_string(value));
-    }
+    events.levelDiamondChanged.emit(value);
+}
+
+void GameManager::SetSnakeBody(platform::Component& owner,
+                               std::vector<platform::Ref<GameObject>>& segments) {
+    _snakeBodyOwner = &owner;
+    _snakeBodySegments = &segments;
+}
+
+std::vector<platform::Ref<GameObject>>* GameManager::SnakeBody() const {
+    return _snakeBodyOwner ? _snakeBodySegments : nullptr;
 }
 
 // --- Lifecycle ------------------------------------------------------------------------------
@@ -311,16 +290,17 @@ void GameManager::Awake() {
     Instance = this;
     totalGold = SaveKeys::totalScore.Get();
     totalDiamond = SaveKeys::totalDiamond.Get();
-    snakeHead = findWithTag("Head");
+    snakeHead = findWithTag(GameTags::Head);
+    Awakened.emit(*this);
 }
 
 void GameManager::OnEnable() {
-    targetHolder = findWithTag("Target");
-    GameObject* camera = findWithTag("MainCamera");
+    targetHolder = findWithTag(GameTags::Target);
+    GameObject* camera = findWithTag(GameTags::MainCamera);
     _mainCam = camera ? camera->GetComponent<platform::MultiTargetCamera>() : nullptr;
-    _firstSessionHolder = findWithTag("FirstSession");
-    _secondSessionHolder = findWithTag("SeccondSession");
-    _thirdSessionHolder = findWithTag("ThirdSession");
+    _firstSessionHolder = findWithTag(GameTags::FirstSession);
+    _secondSessionHolder = findWithTag(GameTags::SeccondSession);
+    _thirdSessionHolder = findWithTag(GameTags::ThirdSession);
 
     totalSessionChildCount = childCountOf(targetHolder) + childCountOf(_firstSessionHolder) +
                              childCountOf(_secondSessionHolder) + childCountOf(_thirdSessionHolder);
@@ -348,55 +328,36 @@ void GameManager::Start() {
     _snakeBodyFollowSpeedRef = snakeBodyFollowSpeed;
     _snakeHeadFollowSpeedRef = snakeHeadFollowSpeed;
 
-    vaccumObject = findWithTag("SnakeMouth");
+    vaccumObject = findWithTag(GameTags::SnakeMouth);
     isSnakeSkinItemDisplayed = false;
-    GameObject* body = findWithTag("Body");
-    GameObject* head = findWithTag("Shead");
+    GameObject* body = findWithTag(GameTags::Body);
+    GameObject* head = findWithTag(GameTags::Shead);
     _snakeBodyRenderer = body ? body->GetComponent<Renderer>() : nullptr;
     _snakeHeadRenderer = head ? head->GetComponent<Renderer>() : nullptr;
     SnakeSkin(_snakeHeadRenderer.get(), _snakeBodyRenderer.get());
 
     // No touch, ground check or steering until the level has settled for a second.
-    if (GameObject* h = snakeHead.get()) {
-        if (auto* movement = h->GetComponent<SnakeMovement>()) {
-            movement->setEnabled(false);
-        }
-    }
+    events.steeringSwitched.emit(false);
 
     if (firstComponentNamed(kEndObjectType)) {
-        _diamond = findWithTag("Diamond");
+        _diamond = findWithTag(GameTags::Diamond);
     }
 
     TargetCount(totalSessionChildCount);
     Invoke("FoodPrefabSpawn", 3.f);
 
-    Ui* ui = hud();
-    if (ui) {
-        setText(ui->foodText, std::to_string(static_cast<int>(eatCount)));
-    }
+    events.foodCountChanged.emit(static_cast<int>(eatCount));
     CurrentLevelGold(0);
     CurrentLevelDiamond(0);
-    if (ui) {
-        setText(ui->totalDiamond, std::to_string(totalDiamond));
-        setText(ui->totalGold, std::to_string(totalGold));
-        setText(ui->victoryPanelTotalScore, std::to_string(totalGold));
-    }
+    events.totalsShown.emit(totalGold, totalDiamond);
 
     Invoke("SnakeMovementEnabler", 1.f);
 
-    if (ui) {
-        setText(ui->keyText, std::to_string(totalKey));
-    }
+    events.keysShown.emit(totalKey);
 
     FoodPrefabSpawnVaccum();
 
-    if (ui) {
-        if (platform::Image* filler = ui->filler.get()) {
-            if (GameObject* meter = filler->gameObject().parent()) {
-                meter->SetActive(!isBossLevel);
-            }
-        }
-    }
+    events.powerUpMeterShown.emit(!isBossLevel);
 }
 
 void GameManager::Update() {
@@ -409,9 +370,7 @@ void GameManager::Update() {
                 suction->setEnabled(true);
             }
         }
-        if (AudioManager* a = audio()) {
-            a->ChestBox();
-        }
+        events.cuePlayed.emit(LevelCue::ChestBox);
         PutOnSnake(RainbowMat);
         isSpeedBoostEnabled = true;
         isBoosterButtonClicked = false;
@@ -432,25 +391,13 @@ void GameManager::Update() {
         }
     }
 
-    // Sad faces; the timer runs on below zero while nobody flees, so the first face shows as
-    // soon as somebody does.
-    _emojiTimer -= dt;
-    if (_emojiTimer <= 0.f && !enemies.empty()) {
-        Emoji();
-        _emojiTimer = 3.f;
-    }
+    // Sad faces over the fleeing crowd.
+    events.sadFacesStep.emit();
 
     // Pole prompt.
     if (!isClimbText && isDiammondCollect && TargetsGone()) {
-        if (Ui* ui = hud()) {
-            if (GameObject* prompt = ui->tutorialText.get()) {
-                prompt->SetActive(true);
-                if (auto* label = prompt->GetComponentInChildren<platform::Text>()) {
-                    label->text = "Climb the Pole";
-                }
-            }
-        }
-        if (GameObject* finish = findWithTag("LevelFinish")) {
+        events.promptShown.emit("Climb the Pole");
+        if (GameObject* finish = findWithTag(GameTags::LevelFinish)) {
             if (auto* marker = finish->GetComponent<platform::OffScreenIndicator>()) {
                 marker->setEnabled(true);
             }
@@ -468,27 +415,15 @@ void GameManager::Update() {
     // Victory.
     if (!isVictory && !isFinishLineEnabled && !isBossLevel && !_isDefeatScheduled &&
         TargetsGone()) {
-        Ui* ui = hud();
-        AudioManager* a = audio();
         if (!isDiammondCollect) {
-            if (ui) {
-                setShown(ui->confettiEffect, true);
-            }
-            if (a) {
-                a->Blast();
-            }
+            events.confettiShown.emit();
+            events.cuePlayed.emit(LevelCue::Blast);
             Invoke("Victory", 2.f);
-            if (a) {
-                a->StopBg();
-            }
+            events.cuePlayed.emit(LevelCue::StopBg);
             isVictory = true;
         } else if (isLevelEnd) {
-            if (ui) {
-                setShown(ui->confettiEffect, true);
-            }
-            if (a) {
-                a->Blast();
-            }
+            events.confettiShown.emit();
+            events.cuePlayed.emit(LevelCue::Blast);
             if (GameObject* diamond = _diamond.get()) {
                 const platform::ObjectTemplate& blast =
                     isTargetinPole ? levelEndExplosion1 : levelEndExplosion;
@@ -497,9 +432,7 @@ void GameManager::Update() {
                 }
                 diamond->SetActive(false);
             }
-            if (a) {
-                a->StopBg();
-            }
+            events.cuePlayed.emit(LevelCue::StopBg);
             Invoke("Victory", 2.f);
             isVictory = true;
         }
@@ -575,31 +508,13 @@ platform::Routine GameManager::RestoreSkinAfterFlash(platform::Ref<Renderer> hea
 }
 
 void GameManager::SnakeMovementEnabler() {
-    if (GameObject* h = snakeHead.get()) {
-        if (auto* movement = h->GetComponent<SnakeMovement>()) {
-            movement->setEnabled(true);
-        }
-    }
+    events.steeringSwitched.emit(true);
 }
 
+// The meter's five-second drain, whose end runs TurnOffPowerUp, is the screen's.
 void GameManager::SpeedBooster() {
-    Ui* ui = hud();
-    platform::Image* filler = ui ? ui->filler.get() : nullptr;
-    if (ui) {
-        ui->fillAmount = 1.f;
-    }
-    if (filler) {
-        filler->fillAmount = 1.f;
-    }
     isBoosterButtonClicked = true;
-    if (filler) {
-        platform::Ref<GameManager> self(this);
-        platform::Tween::Fill(*filler, 0.f, 5.f).OnComplete([self] {
-            if (GameManager* gm = self.get()) {
-                gm->TurnOffPowerUp();
-            }
-        });
-    }
+    events.powerUpStarted.emit();
 }
 
 void GameManager::TurnOffPowerUp() {
@@ -612,17 +527,8 @@ void GameManager::ShakeOff() {
 
 // --- Body physics ---------------------------------------------------------------------------
 
-std::vector<platform::Ref<GameObject>>* GameManager::BodyParts() const {
-    GameObject* h = snakeHead.get();
-    SnakeMovement* movement = h ? h->GetComponent<SnakeMovement>() : nullptr;
-    if (!movement) {
-        movement = SnakeMovement::instance.get();
-    }
-    return movement ? &movement->snakeBodyParts : nullptr;
-}
-
 void GameManager::SnakePhysicsOff() {
-    if (auto* parts = BodyParts()) {
+    if (auto* parts = SnakeBody()) {
         for (const auto& part : *parts) {
             if (GameObject* p = part.get()) {
                 if (auto* rb = p->GetComponent<platform::Rigidbody>()) {
@@ -634,7 +540,7 @@ void GameManager::SnakePhysicsOff() {
 }
 
 void GameManager::SnakePhysicsOn() {
-    if (auto* parts = BodyParts()) {
+    if (auto* parts = SnakeBody()) {
         for (const auto& part : *parts) {
             if (GameObject* p = part.get()) {
                 if (auto* rb = p->GetComponent<platform::Rigidbody>()) {
@@ -648,16 +554,9 @@ void GameManager::SnakePhysicsOn() {
 
 // --- Sad faces and gates --------------------------------------------------------------------
 
+// Picking the member and showing its face is the crowd's (FleeingCrowd).
 void GameManager::Emoji() {
-    enemyIndex = platform::Random::Range(0, static_cast<int>(enemies.size()));
-    if (enemyIndex < 0 || static_cast<std::size_t>(enemyIndex) >= enemies.size()) {
-        return;
-    }
-    if (GameObject* enemy = enemies[static_cast<std::size_t>(enemyIndex)].get()) {
-        if (auto* member = enemy->GetComponent<CrushScript>()) {
-            member->SpawnSmilie();
-        }
-    }
+    events.emojiAsked.emit();
 }
 
 void GameManager::GateMethod() {
@@ -689,51 +588,20 @@ bool GameManager::TargetsGone() const {
 
 void GameManager::SizeIncrease() {
     const int n = comboCalculator;
-    Ui* ui = hud();
     if (n >= 5) {
-        if (ui) {
-            for (const auto& word : ui->comboTextWords) {
-                setShown(word, false);
-            }
-        }
         if (!isBossLevel) {
             SpeedBooster();
             isSpeedBoostEnabled = true;
         }
-        if (ui) {
-            setLabelShown(ui->comboValueText, true);
-            if (!ui->comboTextWords.empty()) {
-                const int pick =
-                    platform::Random::Range(0, static_cast<int>(ui->comboTextWords.size()));
-                setShown(ui->comboTextWords[static_cast<std::size_t>(pick)], true);
-            }
-            setText(ui->comboValueText, std::to_string(n) + " x 30");
-        }
+        events.comboBonusShown.emit(n);
         CurrentLevelGold(CurrentLevelGold() + n * 30);
     }
-
-    if (ui) {
-        if (platform::Text* kills = ui->killIndicator.get()) {
-            kills->gameObject().SetActive(true);
-            if (!isShake) {
-                isShake = true;
-                platform::Ref<GameManager> self(this);
-                platform::Tween::ShakeScale(kills->gameObject(), 0.5f, 0.8f, 8, 45.f, true)
-                    .SetEase(platform::Ease::InOutBounce)
-                    .OnComplete([self] {
-                        if (GameManager* gm = self.get()) {
-                            gm->ShakeOff();
-                        }
-                    });
-            }
-            kills->text = std::to_string(n);
-        }
-    }
+    events.killShown.emit(n);
 
     Invoke("ResetCombo", 1.f);
 
-    blinkTail(snakeHead);
-    addCoinAnimation();
+    events.tailBlinked.emit();
+    events.coinAdded.emit();
     Invoke("ResetComboDisplay", 3.f);
 }
 
@@ -748,34 +616,30 @@ void GameManager::SnakeSizeIncreaseByGiants() {
 }
 
 void GameManager::ScoreIncrementByEating() {
-    blinkTail(snakeHead);
+    events.tailBlinked.emit();
     CurrentLevelGold(CurrentLevelGold() + scoreIncrementByEatingPeople);
-    addCoinAnimation();
+    events.coinAdded.emit();
 }
 
 void GameManager::ScoreIncrementedByEatingGiants() {
-    blinkTail(snakeHead);
+    events.tailBlinked.emit();
     CurrentLevelGold(CurrentLevelGold() + scoreIncrementByEatingGiants);
-    addCoinAnimation();
+    events.coinAdded.emit();
 }
 
 void GameManager::SnakeSizeIncreaseByFood() {
     CurrentLevelGold(CurrentLevelGold() + scoreIncrementByFood);
     CurrentLevelDiamond(CurrentLevelDiamond() + 1);
-    if (AudioManager* a = audio()) {
-        a->FruitEat();
-    }
-    blinkTail(snakeHead);
+    events.cuePlayed.emit(LevelCue::FruitEat);
+    events.tailBlinked.emit();
     eatCount += 1.f;
-    if (Ui* ui = hud()) {
-        setText(ui->foodText, std::to_string(static_cast<int>(eatCount)));
-    }
+    events.foodCountChanged.emit(static_cast<int>(eatCount));
 }
 
+// A collapsed segment slides into the one ahead of it (the snake's part: its follower), and
+// neither collides nor falls.
 void GameManager::SetSegmentCollapsed(GameObject& segment, bool collapsed) {
-    if (auto* follow = segment.GetComponent<FollowObject>()) {
-        follow->isHitByBlock = collapsed;
-    }
+    events.segmentCollapsed.emit(segment, collapsed);
     if (auto* collider = segment.GetComponent<platform::Collider>()) {
         collider->setEnabled(!collapsed);
     }
@@ -785,7 +649,7 @@ void GameManager::SetSegmentCollapsed(GameObject& segment, bool collapsed) {
 }
 
 void GameManager::SizeDecreaseByTargets() {
-    auto* parts = BodyParts();
+    auto* parts = SnakeBody();
     const int length = parts ? static_cast<int>(parts->size()) : 0;
 
     refCount = count;
@@ -807,15 +671,13 @@ void GameManager::SizeDecreaseByTargets() {
     if (!isSizeLess) {
         DamageMatChange();
         ScheduleDefeat();
-        if (Ui* ui = hud()) {
-            setText(ui->fellDownText, "Snake size is too small");
-        }
+        events.defeatReasonWritten.emit("Snake size is too small");
         isSizeLess = true;
     }
 }
 
 void GameManager::SizeIncreaseByTargets() {
-    auto* parts = BodyParts();
+    auto* parts = SnakeBody();
     const int length = parts ? static_cast<int>(parts->size()) : 0;
 
     if (count > 0) {
@@ -839,18 +701,11 @@ void GameManager::SizeIncreaseByTargets() {
 
 void GameManager::ResetCombo() {
     comboCalculator = 0;
-    if (Ui* ui = hud()) {
-        setLabelShown(ui->killIndicator, false);
-    }
+    events.comboReset.emit();
 }
 
 void GameManager::ResetComboDisplay() {
-    if (Ui* ui = hud()) {
-        for (const auto& word : ui->comboTextWords) {
-            setShown(word, false);
-        }
-        setLabelShown(ui->comboValueText, false);
-    }
+    events.comboDisplayReset.emit();
 }
 
 // --- Food -----------------------------------------------------------------------------------
@@ -907,54 +762,44 @@ void GameManager::CreditLevelEarnings() {
     _creditedDiamond += diamonds;
 }
 
+VictoryScore GameManager::Score() const {
+    return {CurrentLevelGold(), CurrentLevelDiamond(), totalGold, totalDiamond, claimX3Diamonds};
+}
+
 void GameManager::Victory() {
     // A level whose defeat is already on its way cannot be won any more.
     if (_isDefeatScheduled) {
         return;
     }
     ++_victoryRuns;
-    Ui* ui = hud();
 
+    // Key chest: nothing is credited; the chest spends the keys and comes back here.
     if (totalKey >= 3) {
         platform::Log::write("Victory key " + std::to_string(totalKey));
-        if (ui) {
-            setShown(ui->joystickCanvas, false);
-            setShown(ui->inGameUi, false);
-            setShown(ui->victoryUi, true);
-            setShown(ui->keyOpenPanel, true);
-            setShown(ui->victorySubPanel, false);
-        }
+        events.keyChestOpened.emit();
         return;
     }
 
-    SnakePropsPopup* popup = SnakePropsPopup::instance.get();
-    if (ui && popup && !popup->isSkinTotalFinished && ui->loadCount == 2) {
-        setText(ui->victoryPanelLevelScore, std::to_string(CurrentLevelGold()));
-        setText(ui->victoryPanelLevelDiamond, std::to_string(CurrentLevelDiamond()));
-        setText(ui->victoryPanelTotalScore, std::to_string(totalGold));
-        setText(ui->victoryPanelTotalDiamond, std::to_string(totalDiamond));
+    // New-item offer: the panel shows the totals from before this level's earnings, and those
+    // are what is stored; the popup comes back here when it closes.
+    bool offerDue = false;
+    events.newItemOfferAsked.emit(offerDue);
+    if (offerDue) {
+        VictoryScore shown = Score();
         SaveKeys::totalScore.Set(totalGold);
         SaveKeys::totalDiamond.Set(totalDiamond);
         SaveKeys::snakeLength.Set(minDistBtwSnakeBodyJoints);
-        if (LevelManager* levels = LevelManager::instance.get()) {
-            levels->LevelSave();
-        }
+        events.levelSaveDue.emit();
         CreditLevelEarnings();
-        setText(ui->claimNormaltxt, std::to_string(CurrentLevelDiamond()));
         claimX3Diamonds = CurrentLevelDiamond() == 0 ? 3 : 3 * CurrentLevelDiamond();
-        if (AudioManager* a = audio()) {
-            a->FruitEat();
-        }
-        setShown(ui->victoryUi, true);
-        setShown(ui->joystickCanvas, false);
-        setShown(ui->inGameUi, false);
-        setShown(ui->victorySubPanel, false);
-        setShown(ui->snakeSkinPanel, true);
-        ui->loadCount = 0;
+        shown.claimX3Diamonds = claimX3Diamonds;
+        events.cuePlayed.emit(LevelCue::FruitEat);
+        events.newItemOffered.emit(shown);
         SaveKeys::LoadCount.Set(0);
         return;
     }
 
+    // Claim panel: every victory pays at least one diamond.
     if (CurrentLevelDiamond() == 0) {
         CurrentLevelDiamond(1);
     }
@@ -962,49 +807,22 @@ void GameManager::Victory() {
     if (platform::MultiTargetCamera* rig = _mainCam.get()) {
         rig->SetMargins(2.f, 2.f, 2.f, 2.f);
     }
-    if (ui) {
-        setShown(ui->inGameUi, false);
-        setShown(ui->keyOpenPanel, false);
-        setShown(ui->victorySubPanel, true);
-        setShown(ui->victoryUi, true);
-        setText(ui->diamondTextNormal, std::to_string(CurrentLevelDiamond()));
-        setText(ui->victoryPanelLevelScore, std::to_string(CurrentLevelGold()));
-        setText(ui->victoryPanelLevelDiamond, std::to_string(CurrentLevelDiamond()));
-    }
     CreditLevelEarnings();
-    if (ui) {
-        setText(ui->victoryPanelTotalScore, std::to_string(totalGold));
-        setText(ui->victoryPanelTotalDiamond, std::to_string(totalDiamond));
-        setShown(ui->joystickCanvas, false);
-    }
     SaveKeys::totalScore.Set(totalGold);
     SaveKeys::totalDiamond.Set(totalDiamond);
     SaveKeys::snakeLength.Set(minDistBtwSnakeBodyJoints);
-    if (LevelManager* levels = LevelManager::instance.get()) {
-        levels->LevelSave();
-    }
+    events.levelSaveDue.emit();
     claimX3Diamonds = CurrentLevelDiamond() == 0 ? 3 : 3 * CurrentLevelDiamond();
-    if (ui) {
-        setText(ui->claimNormaltxt, std::to_string(CurrentLevelDiamond()));
-        setText(ui->claimX3txt, std::to_string(claimX3Diamonds));
-    }
+    events.claimPanelOpened.emit(Score());
 }
 
 void GameManager::Defeat() {
     ++_defeatRuns;
-    if (AudioManager* a = audio()) {
-        a->StopBg();
-        a->Defeat();
-    }
-    if (Ui* ui = hud()) {
-        setShown(ui->joystickCanvas, false);
-        setShown(ui->defeatUi, true);
-        setShown(ui->inGameUi, false);
-    }
+    events.cuePlayed.emit(LevelCue::StopBg);
+    events.cuePlayed.emit(LevelCue::Defeat);
+    events.defeatShown.emit();
 }
 
 void GameManager::INVOKE() {
-    if (Ui* ui = hud()) {
-        ui->InvokingNormalClaimButton();
-    }
+    events.normalClaimDue.emit();
 }

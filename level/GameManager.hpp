@@ -1,6 +1,8 @@
 #pragma once
 
+#include "level/LevelEvents.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Routine.hpp"
@@ -20,10 +22,19 @@ class Sprite;
 // references to the snake and the target groups, the snake's tuning, the level's counters, and
 // the level's lifecycle (start of steering, power-up, sad faces, victory and defeat). Also the
 // growth, score and combo rules that every kill, meal and hit goes through.
+//
+// It sits below everything it drives: the screen, the sound cues, the level order, the popup,
+// the snake and the crowd learn what it decides through its `events` (and the snake hands it
+// its body through SetSnakeBody), so the level includes none of them.
 class GameManager : public platform::Component {
 public:
     static void Reflect(platform::TypeBuilder<GameManager>& t);
     static inline platform::Ref<GameManager> Instance;
+    // Raised at the end of every GameManager's creation, once it is the Instance; LevelLink
+    // connects through it the components that woke before the level's GameManager.
+    static inline platform::Event<GameManager&> Awakened;
+
+    LevelEvents events;
 
     // Level variant flags (scene).
     bool isBonusTypeEnabled = false;
@@ -138,13 +149,19 @@ public:
     // then on this level cannot be won.
     bool _isDefeatScheduled = false;
 
-    // Properties whose setters also write the HUD.
+    // Properties whose setters also announce the new value (which the HUD shows).
     int TargetCount() const { return _targetCount; }
     void TargetCount(int value);
     int CurrentLevelGold() const { return _currentLevelGold; }
     void CurrentLevelGold(int value);
     int CurrentLevelDiamond() const { return _currentLevelDiamond; }
     void CurrentLevelDiamond(int value);
+
+    // The snake's body segments from the head back: the list of the snake head's SnakeMovement,
+    // which registers it while it lives. Null until then, and once its owner is gone.
+    void SetSnakeBody(platform::Component& owner,
+                      std::vector<platform::Ref<platform::GameObject>>& segments);
+    std::vector<platform::Ref<platform::GameObject>>* SnakeBody() const;
 
     // Level state and lifecycle.
     void SnakeSkin(platform::Renderer* headMesh, platform::Renderer* bodyMesh);
@@ -191,8 +208,11 @@ private:
     void DressBoughtSkin(int skin, platform::Renderer* headMesh, platform::Renderer* bodyMesh);
     void SpawnFoodPasses(float margin, bool logEachItem);
     void SetSegmentCollapsed(platform::GameObject& segment, bool collapsed);
-    std::vector<platform::Ref<platform::GameObject>>* BodyParts() const;
     bool TargetsGone() const;
     void CreditLevelEarnings();
     void ScheduleDefeat();
+    VictoryScore Score() const;
+
+    platform::Ref<platform::Component> _snakeBodyOwner;
+    std::vector<platform::Ref<platform::GameObject>>* _snakeBodySegments = nullptr;
 };

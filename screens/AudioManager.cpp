@@ -1,5 +1,6 @@
 #include "screens/AudioManager.hpp"
 
+#include "level/GameManager.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
@@ -54,6 +55,27 @@ enum CueFlags { kPlain = 0, kVibrates = 1, kGated = 2 };
 
 void AudioManager::Awake() {
     Instance = this;
+    _level.open([this](GameManager& gm) {
+        _level.hold(gm.events.cuePlayed.subscribe([this](LevelCue cue) {
+            switch (cue) {
+            case LevelCue::ChestBox:
+                ChestBox();
+                break;
+            case LevelCue::Blast:
+                Blast();
+                break;
+            case LevelCue::StopBg:
+                StopBg();
+                break;
+            case LevelCue::FruitEat:
+                FruitEat();
+                break;
+            case LevelCue::Defeat:
+                Defeat();
+                break;
+            }
+        }));
+    });
 }
 
 void AudioManager::OnDestroy() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
@@ -10,7 +11,8 @@ class AudioSource;
 } // namespace platform
 
 // Every sound of the level: one sound source on which each cue plays as a one-shot, and the
-// background-music object that is switched on and off.
+// background-music object that is switched on and off. The cues of the level's own rules come
+// from the GameManager's events.
 class AudioManager : public platform::Component {
 public:
     static void Reflect(platform::TypeBuilder<AudioManager>& t);
@@ -56,4 +58,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    LevelLink _level;
 };

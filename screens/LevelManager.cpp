@@ -1,6 +1,7 @@
 #include "screens/LevelManager.hpp"
 
 #include "level/SaveKeys.hpp"
+#include "level/GameManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
@@ -23,6 +24,10 @@ void LevelManager::Reflect(platform::TypeBuilder<LevelManager>& t) {
 
 void LevelManager::Awake() {
     instance = this;
+    // A won level's progress is saved when the victory says so.
+    _level.open([this](GameManager& gm) {
+        _level.hold(gm.events.levelSaveDue.subscribe([this] { LevelSave(); }));
+    });
 }
 
 void LevelManager::Start() {

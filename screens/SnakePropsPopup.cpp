@@ -29,6 +29,14 @@ void SnakePropsPopup::Reflect(platform::TypeBuilder<SnakePropsPopup>& t) {
 
 void SnakePropsPopup::Awake() {
     instance = this;
+    // The victory offers a new item instead of the claim panel after two claims, as long as
+    // items remain to be won.
+    _level.open([this](GameManager& gm) {
+        _level.hold(gm.events.newItemOfferAsked.subscribe([this](bool& due) {
+            const Ui* ui = Ui::instance.get();
+            due = due || (ui && !isSkinTotalFinished && ui->loadCount == 2);
+        }));
+    });
 }
 
 void SnakePropsPopup::Start() {

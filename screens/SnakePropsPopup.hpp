@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
@@ -56,4 +57,7 @@ public:
 
     void Awake() override;
     void Start() override;
+
+private:
+    LevelLink _level;
 };

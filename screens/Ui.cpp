@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/core/TypeRegistry.hpp"
@@ -13,6 +14,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/render/Sprite.hpp"
+#include "platform/tween/Tween.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CoinFlight.hpp"
 #include "platform/ui/Image.hpp"
@@ -139,6 +141,16 @@ template <class T> void setShown(const Ref<T>& ref, bool shown) {
     }
 }
 
+void setText(const Ref<platform::Text>& label, const std::string& text) {
+    if (platform::Text* t = label.get()) {
+        t->text = text;
+    }
+}
+
+void setNumber(const Ref<platform::Text>& label, int value) {
+    setText(label, std::to_string(value));
+}
+
 // Shows or hides the parent of a label's object.
 void setParentShown(const Ref<platform::Text>& label, bool shown) {
     if (platform::Text* t = label.get()) {
@@ -179,6 +191,168 @@ int wrapPicture(int index, int n) {
 
 void Ui::Awake() {
     instance = this;
+    _level.open([this](GameManager& gm) { Listen(gm); });
+}
+
+void Ui::Listen(GameManager& gm) {
+    LevelEvents& e = gm.events;
+    const Ref<GameManager> level(gm);
+    auto number = [this](Ref<platform::Text> Ui::*label) {
+        return [this, label](int value) { setNumber(this->*label, value); };
+    };
+    _level.hold(e.targetCountChanged.subscribe(number(&Ui::targetCountText)));
+    _level.hold(e.levelGoldChanged.subscribe(number(&Ui::goldText)));
+    _level.hold(e.levelDiamondChanged.subscribe(number(&Ui::diamondText)));
+    _level.hold(e.foodCountChanged.subscribe(number(&Ui::foodText)));
+    _level.hold(e.keysShown.subscribe(number(&Ui::keyText)));
+    _level.hold(e.totalsShown.subscribe([this](int gold, int diamonds) {
+        setNumber(totalDiamond, diamonds);
+        setNumber(totalGold, gold);
+        setNumber(victoryPanelTotalScore, gold);
+    }));
+    _level.hold(e.powerUpMeterShown.subscribe([this](bool shown) {
+        if (platform::Image* f = filler.get()) {
+            if (GameObject* meter = f->gameObject().parent()) {
+                meter->SetActive(shown);
+            }
+        }
+    }));
+    _level.hold(e.powerUpStarted.subscribe([this, level] {
+        if (GameManager* g = level.get()) {
+            DrainPowerUpMeter(*g);
+        }
+    }));
+    _level.hold(e.comboBonusShown.subscribe([this](int kills) { ShowComboBonus(kills); }));
+    _level.hold(e.killShown.subscribe([this, level](int kills) {
+        if (GameManager* g = level.get()) {
+            ShowKill(*g, kills);
+        }
+    }));
+    _level.hold(e.comboReset.subscribe([this] { setShown(killIndicator, false); }));
+    _level.hold(e.comboDisplayReset.subscribe([this] {
+        for (const auto& word : comboTextWords) {
+            setShown(word, false);
+        }
+        setShown(comboValueText, false);
+    }));
+    _level.hold(e.coinAdded.subscribe([this] {
+        if (GameObject* coin = inGameCoin.get()) {
+            if (auto* anim = coin->GetComponent<platform::Animator>()) {
+                anim->SetTrigger("AddCoin");
+            }
+        }
+    }));
+    _level.hold(e.promptShown.subscribe([this](std::string_view text) { ShowPrompt(text); }));
+    _level.hold(e.defeatReasonWritten.subscribe(
+        [this](std::string_view reason) { setText(fellDownText, std::string(reason)); }));
+    _level.hold(e.confettiShown.subscribe([this] { setShown(confettiEffect, true); }));
+    _level.hold(e.keyChestOpened.subscribe([this] { OpenKeyChest(); }));
+    _level.hold(
+        e.newItemOffered.subscribe([this](const VictoryScore& score) { OfferNewItem(score); }));
+    _level.hold(
+        e.claimPanelOpened.subscribe([this](const VictoryScore& score) { OpenClaimPanel(score); }));
+    _level.hold(e.normalClaimDue.subscribe([this] { InvokingNormalClaimButton(); }));
+    _level.hold(e.defeatShown.subscribe([this] { ShowDefeat(); }));
+}
+
+// --- What the level announces ---------------------------------------------------------------
+
+void Ui::ShowComboBonus(int kills) {
+    for (const auto& word : comboTextWords) {
+        setShown(word, false);
+    }
+    setShown(comboValueText, true);
+    if (!comboTextWords.empty()) {
+        const int pick = platform::Random::Range(0, static_cast<int>(comboTextWords.size()));
+        setShown(comboTextWords[static_cast<std::size_t>(pick)], true);
+    }
+    setText(comboValueText, std::to_string(kills) + " x 30");
+}
+
+void Ui::ShowKill(GameManager& gm, int kills) {
+    platform::Text* label = killIndicator.get();
+    if (!label) {
+        return;
+    }
+    label->gameObject().SetActive(true);
+    // One shake at a time: kills during a shake only change the number.
+    if (!gm.isShake) {
+        gm.isShake = true;
+        platform::Tween::ShakeScale(label->gameObject(), 0.5f, 0.8f, 8, 45.f, true)
+            .SetEase(platform::Ease::InOutBounce)
+            .OnComplete([level = Ref<GameManager>(gm)] {
+                if (GameManager* g = level.get()) {
+                    g->ShakeOff();
+                }
+            });
+    }
+    label->text = std::to_string(kills);
+}
+
+void Ui::DrainPowerUpMeter(GameManager& gm) {
+    fillAmount = 1.f;
+    platform::Image* f = filler.get();
+    if (!f) {
+        return;
+    }
+    f->fillAmount = 1.f;
+    platform::Tween::Fill(*f, 0.f, 5.f).OnComplete([level = Ref<GameManager>(gm)] {
+        if (GameManager* g = level.get()) {
+            g->TurnOffPowerUp();
+        }
+    });
+}
+
+void Ui::ShowPrompt(std::string_view text) {
+    if (GameObject* prompt = tutorialText.get()) {
+        prompt->SetActive(true);
+        if (auto* label = prompt->GetComponentInChildren<platform::Text>()) {
+            label->text = std::string(text);
+        }
+    }
+}
+
+void Ui::OpenKeyChest() {
+    setShown(joystickCanvas, false);
+    setShown(inGameUi, false);
+    setShown(victoryUi, true);
+    setShown(keyOpenPanel, true);
+    setShown(victorySubPanel, false);
+}
+
+void Ui::OfferNewItem(const VictoryScore& score) {
+    setNumber(victoryPanelLevelScore, score.levelGold);
+    setNumber(victoryPanelLevelDiamond, score.levelDiamond);
+    setNumber(victoryPanelTotalScore, score.totalGold);
+    setNumber(victoryPanelTotalDiamond, score.totalDiamond);
+    setNumber(claimNormaltxt, score.levelDiamond);
+    setShown(victoryUi, true);
+    setShown(joystickCanvas, false);
+    setShown(inGameUi, false);
+    setShown(victorySubPanel, false);
+    setShown(snakeSkinPanel, true);
+    loadCount = 0;
+}
+
+void Ui::OpenClaimPanel(const VictoryScore& score) {
+    setShown(inGameUi, false);
+    setShown(keyOpenPanel, false);
+    setShown(victorySubPanel, true);
+    setShown(victoryUi, true);
+    setNumber(diamondTextNormal, score.levelDiamond);
+    setNumber(victoryPanelLevelScore, score.levelGold);
+    setNumber(victoryPanelLevelDiamond, score.levelDiamond);
+    setNumber(victoryPanelTotalScore, score.totalGold);
+    setNumber(victoryPanelTotalDiamond, score.totalDiamond);
+    setShown(joystickCanvas, false);
+    setNumber(claimNormaltxt, score.levelDiamond);
+    setNumber(claimX3txt, score.claimX3Diamonds);
+}
+
+void Ui::ShowDefeat() {
+    setShown(joystickCanvas, false);
+    setShown(defeatUi, true);
+    setShown(inGameUi, false);
 }
 
 void Ui::OnEnable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/LevelLink.hpp"
 #include "platform/core/Color.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Ref.hpp"
@@ -8,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -19,9 +21,14 @@ class Sprite;
 class Text;
 } // namespace platform
 
+class GameManager;
+struct VictoryScore;
+
 // The level's screen: every label, button, panel and effect of the head-up display and of the
 // result panels, their starting state, the fixed buttons, the level progress strip, and the
-// handlers and effects the panels and other components call.
+// handlers and effects the panels and other components call. The level's numbers, its kill
+// display and its end reach the screen through the GameManager's events, which the screen
+// follows from its creation to its end.
 class Ui : public platform::Component {
 public:
     static void Reflect(platform::TypeBuilder<Ui>& t);
@@ -144,7 +151,19 @@ private:
     // The plain claim has been taken on this level's claim panel.
     bool _isClaimTaken = false;
 
+    // Subscribes the screen to what the level announces.
+    void Listen(GameManager& gm);
+    void ShowKill(GameManager& gm, int kills);
+    void ShowComboBonus(int kills);
+    void DrainPowerUpMeter(GameManager& gm);
+    void ShowPrompt(std::string_view text);
+    void OpenKeyChest();
+    void OfferNewItem(const VictoryScore& score);
+    void OpenClaimPanel(const VictoryScore& score);
+    void ShowDefeat();
     void SetUpProgressStrip();
     // Every flight of the HUD plays the same way: from `from`, flying only when its icon is set.
     static void PlayFlight(platform::CoinFlight* flight, const glm::vec3& from, bool hasIcon);
+
+    LevelLink _level;
 };

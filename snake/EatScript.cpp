@@ -1,6 +1,7 @@
 #include "snake/EatScript.hpp"
 
 #include "actors/CrushScript.hpp"
+#include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
@@ -44,7 +45,6 @@ void EatScript::Reflect(platform::TypeBuilder<EatScript>& t) {
 
 namespace {
 
-constexpr int kSwallowableLayer = 12;
 constexpr int kLastTargets = 2;
 constexpr float kThroatSpeed = 0.3f;
 constexpr float kSwallowedDistance = 0.35f;
@@ -135,7 +135,7 @@ void EatScript::ColEnabler() {
 }
 
 void EatScript::OnTriggerEnter(platform::GameObject& other) {
-    if (other.layer() != kSwallowableLayer) {
+    if (other.layer() != GameLayers::Swallowable) {
         return;
     }
     GameManager* gm = GameManager::Instance.get();

@@ -1,6 +1,7 @@
 #include "snake/FollowObject.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/GameTags.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MathUtil.hpp"
 #include "platform/core/Time.hpp"
@@ -125,11 +126,11 @@ void FollowObject::EnablingResistance() {
 }
 
 void FollowObject::OnTriggerEnter(platform::GameObject& other) {
-    if (other.CompareTag("upper")) {
+    if (other.CompareTag(GameTags::upper)) {
         isClimbing = false;
         return;
     }
-    if (!other.CompareTag("Enemy")) {
+    if (!other.CompareTag(GameTags::Enemy)) {
         return;
     }
     SnakeMovement* head = SnakeMovement::instance.get();

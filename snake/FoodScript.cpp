@@ -1,6 +1,7 @@
 #include "snake/FoodScript.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/GameTags.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TypeRegistry.hpp"
@@ -8,7 +9,7 @@
 COIL_REGISTER_COMPONENT(FoodScript)
 
 void FoodScript::OnTriggerEnter(platform::GameObject& other) {
-    if (!other.CompareTag("Head")) {
+    if (!other.CompareTag(GameTags::Head)) {
         return;
     }
     if (GameManager* gm = GameManager::Instance.get()) {

@@ -1,7 +1,9 @@
 #include "snake/MoveTowardsSnakeMouth.hpp"
 
 #include "actors/CrushScript.hpp"
+#include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
+#include "level/GameTags.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -26,7 +28,6 @@ void MoveTowardsSnakeMouth::Reflect(platform::TypeBuilder<MoveTowardsSnakeMouth>
 
 namespace {
 
-constexpr int kSwallowableLayer = 12;
 constexpr float kDrawSpeed = 7.f;
 constexpr float kVanishDistance = 0.3f;
 
@@ -47,19 +48,19 @@ template <class T> void switchOff(platform::GameObject& object) {
 } // namespace
 
 void MoveTowardsSnakeMouth::OnTriggerEnter(platform::GameObject& other) {
-    if (!other.CompareTag("SnakeMouth")) {
+    if (!other.CompareTag(GameTags::SnakeMouth)) {
         return;
     }
     isMoving = true;
     GameManager* gm = GameManager::Instance.get();
     platform::GameObject& self = gameObject();
-    if (gm && self.CompareTag("Gold")) {
+    if (gm && self.CompareTag(GameTags::Gold)) {
         gm->CurrentLevelGold(gm->CurrentLevelGold() + 10);
-    } else if (gm && self.CompareTag("Diamond")) {
+    } else if (gm && self.CompareTag(GameTags::Diamond)) {
         gm->CurrentLevelDiamond(gm->CurrentLevelDiamond() + 1);
     }
     // A person counts as eaten the moment the zone takes it, not when it vanishes.
-    if (self.layer() == kSwallowableLayer && gm && !gm->isBossLevel) {
+    if (self.layer() == GameLayers::Swallowable && gm && !gm->isBossLevel) {
         switchOff<platform::Collider>(self);
         gm->SnakeSizeIncreaseByPeople();
         gm->TargetCount(gm->TargetCount() - 1);

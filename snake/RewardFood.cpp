@@ -1,6 +1,7 @@
 #include "snake/RewardFood.hpp"
 
 #include "level/GameManager.hpp"
+#include "level/GameTags.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TypeRegistry.hpp"
@@ -15,7 +16,7 @@ void RewardFood::Start() {
 }
 
 void RewardFood::OnTriggerEnter(platform::GameObject& other) {
-    if (!other.CompareTag("Head")) {
+    if (!other.CompareTag(GameTags::Head)) {
         return;
     }
     if (AudioManager* audio = AudioManager::Instance.get()) {

@@ -2,6 +2,7 @@
 
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
+#include "level/GameTags.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -123,13 +124,33 @@ template <class Fn> void audio(Fn&& cue) {
 
 void SnakeMovement::Awake() {
     instance = this;
+    _level.open([this](GameManager& gm) { JoinLevel(gm); });
+}
+
+// The level switches the head's steering, blinks its tail and collapses its segments through
+// its events, and reaches the segment list through the body this head hands it.
+void SnakeMovement::JoinLevel(GameManager& gm) {
+    const bool isHead = gm.snakeHead.get() == &gameObject();
+    if (isHead || !gm.SnakeBody()) {
+        gm.SetSnakeBody(*this, snakeBodyParts);
+        _level.hold(
+            gm.events.segmentCollapsed.subscribe([](platform::GameObject& segment, bool collapsed) {
+                if (auto* follow = segment.GetComponent<FollowObject>()) {
+                    follow->isHitByBlock = collapsed;
+                }
+            }));
+    }
+    if (isHead) {
+        _level.hold(gm.events.steeringSwitched.subscribe([this](bool on) { setEnabled(on); }));
+        _level.hold(gm.events.tailBlinked.subscribe([this] { BlinkTail(); }));
+    }
 }
 
 void SnakeMovement::Start() {
     if (platform::Renderer* tail = tailBlink.get()) {
         tail->setEnabled(false);
     }
-    if (platform::GameObject* tagged = platform::FindWithTag("JoyStick")) {
+    if (platform::GameObject* tagged = platform::FindWithTag(GameTags::JoyStick)) {
         platform::Joystick* stick = tagged->GetComponent<platform::Joystick>();
         if (!stick) {
             stick = tagged->GetComponentInChildren<platform::Joystick>(true);
@@ -326,7 +347,7 @@ void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
     Ui* ui = Ui::instance.get();
     const glm::vec3 headPos = gameObject().position();
 
-    if (other->CompareTag("EnemySnakeHead")) {
+    if (other->CompareTag(GameTags::EnemySnakeHead)) {
         if (_isDead) {
             return;
         }
@@ -339,7 +360,7 @@ void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
             setLabel(ui->fellDownText, "You are hit");
         }
         platform::Instantiate(hitEffect, headPos);
-    } else if (other->CompareTag("block")) {
+    } else if (other->CompareTag(GameTags::block)) {
         if (!gm || !gm->isSizeDecreaseByHit) {
             return;
         }
@@ -356,7 +377,7 @@ void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
         gm->DamageMatChange();
         Invoke("StartSnake", 1.f);
         other->SetActive(false);
-    } else if (other->CompareTag("Enemy")) {
+    } else if (other->CompareTag(GameTags::Enemy)) {
         audio([](AudioManager& a) { a.TargetDeath(); });
         playSplash(headPos);
         if (gm) {
@@ -366,7 +387,7 @@ void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
         if (ui) {
             setLabel(ui->fellDownText, "You hit the Spikes");
         }
-    } else if (other->CompareTag("Gold")) {
+    } else if (other->CompareTag(GameTags::Gold)) {
         audio([](AudioManager& a) { a.Button(); });
         spawnPickupEffect(headPos);
         // The gold itself was paid when it was drawn in; the contact only shows the count.
@@ -374,7 +395,7 @@ void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
             setLabel(ui->goldText, std::to_string(gm->CurrentLevelGold()));
         }
         platform::Destroy(*other);
-    } else if (other->CompareTag("Diamond")) {
+    } else if (other->CompareTag(GameTags::Diamond)) {
         audio([](AudioManager& a) { a.Button(); });
         spawnPickupEffect(headPos);
         if (gm) {
@@ -390,14 +411,14 @@ void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
     Ui* ui = Ui::instance.get();
     const glm::vec3 headPos = gameObject().position();
 
-    if (other.CompareTag("Enemy")) {
+    if (other.CompareTag(GameTags::Enemy)) {
         // The head takes every hazard hit; the body's one-second shield does not cover it.
         audio([](AudioManager& a) { a.TargetDeath(); });
         playSplash(headPos);
         if (gm) {
             gm->SizeDecreaseByTargets();
         }
-    } else if (other.CompareTag("Finish")) {
+    } else if (other.CompareTag(GameTags::Finish)) {
         if (!gm || !gm->isFinishLineEnabled || gm->isGiantCrush) {
             return;
         }
@@ -412,7 +433,7 @@ void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
         }
         audio([](AudioManager& a) { a.Blast(); });
         Invoke("Victory", 2.f);
-    } else if (other.CompareTag("Shrink")) {
+    } else if (other.CompareTag(GameTags::Shrink)) {
         shrinkPos = other.position();
         const ShrinkCheck* zone = other.GetComponent<ShrinkCheck>();
         const int end = zone ? std::min<int>(zone->id, static_cast<int>(snakeBodyParts.size())) : 0;
@@ -424,7 +445,7 @@ void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
                 mark->isShrink = true;
             }
         }
-    } else if (other.CompareTag("Key")) {
+    } else if (other.CompareTag(GameTags::Key)) {
         audio([](AudioManager& a) { a.FruitEat(); });
         spawnPickupEffect(headPos);
         if (gm) {

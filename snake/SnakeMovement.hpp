@@ -1,5 +1,7 @@
 #pragma once
 
+#include "level/GameLayers.hpp"
+#include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
@@ -16,6 +18,8 @@ class Renderer;
 class Rigidbody;
 } // namespace platform
 
+class GameManager;
+
 // The snake head: waits for the first touch, steers the head with the on-screen joystick,
 // checks the ground and fails the level on a fall; owns the body segment list and the tail
 // blink; sorts everything the head touches by tag.
@@ -26,7 +30,7 @@ public:
 
     platform::Ref<platform::Joystick> joyStick;
     std::vector<platform::Ref<platform::GameObject>> snakeBodyParts;
-    int groundLayer = 1 << 11;
+    int groundLayer = GameLayers::GroundMask;
     platform::Ref<platform::GameObject> _groundCheckObj;
     bool isAbilitiesDisabled = false;
     bool isGrounded = false;
@@ -63,4 +67,7 @@ public:
 
 private:
     void BeginPlay();
+    void JoinLevel(GameManager& gm);
+
+    LevelLink _level;
 };

@@ -1,5 +1,6 @@
 #include "snake/Velocity.hpp"
 
+#include "level/GameLayers.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -16,7 +17,8 @@ void Velocity::Start() {
 
 void Velocity::OnCollisionEnter(const platform::Collision& collision) {
     const platform::GameObject* other = collision.gameObject;
-    if (!other || (other->layer() != 9 && other->layer() != 10)) {
+    if (!other || (other->layer() != GameLayers::VelocityStop &&
+                   other->layer() != GameLayers::VelocityStop2)) {
         return;
     }
     if (platform::Rigidbody* body = rb.get()) {

@@ -8,7 +8,8 @@ namespace platform {
 class Rigidbody;
 }
 
-// Stops its object dead when it runs into something on layer 9 or 10.
+// Stops its object dead when it runs into something on either of the layers that stop it
+// (GameLayers::VelocityStop, VelocityStop2).
 class Velocity : public platform::Component {
 public:
     static void Reflect(platform::TypeBuilder<Velocity>& t);

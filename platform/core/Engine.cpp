@@ -1,3 +1,42 @@
+// The frame, and the life of scene objects and components within it.
+//
+// One thread runs all game logic, in a fixed order per frame, so that the same inputs and seed
+// give the same game, log line for log line (headless runs and replays rely on it):
+//   1. every subsystem begins the frame (the render system, added first, pumps the window's
+//      events; input polls or reads its script);
+//   2. fixed steps of kFixedDeltaTime until fixed time has caught up with game time: each runs
+//      every ticking component's FixedUpdate in scene order, then the subsystems' fixed steps
+//      (physics steps and delivers the contact entries of that step before the next one);
+//   3. Start of the components that became ready, in the order they did, then every ticking
+//      component's Update in scene order;
+//   4. delayed calls that are due, by due time and then in the order scheduled, then the timed
+//      routines that are due, in the order started; then the subsystems' per-frame update
+//      (tweens, animation, navigation, sound);
+//   5. LateUpdate in scene order, then the subsystems' late update;
+//   6. the removals asked for during the frame, then a scene load asked for during it;
+//   7. what other threads posted (the outside services' callbacks), here on the game thread;
+//   8. the subsystems render.
+//
+// Why the order holds whatever the hooks do:
+// - Scene order is the hierarchy, depth first in sibling order, cached and rebuilt only between
+//   walks. A walk goes over its list by index: a hook that spawns appends (the new components
+//   wait for their first frame anyway); nothing leaves a list during a walk, as Destroy only
+//   marks (a doomed component gets no further hook) and removal waits for step 6.
+// - Removal tears a whole piece down at once: deactivation of all of it before any OnDestroy,
+//   and whatever a hook hangs under it or takes out of it goes too, so deleting the objects
+//   afterwards leaves nothing that points at a deleted one.
+// - Delayed calls and routines scheduled while their queue runs wait for a later frame, so
+//   none can spin inside one frame. A delayed call is never cancelled: it runs while its
+//   component is off or its object hidden, and is dropped only with the object; a routine
+//   stops for good when its object is hidden.
+// - Game time advances by real time times the time scale, at most kMaximumDeltaTime of real
+//   time per frame; at scale 0 no fixed step, delayed call or timed wait advances, while
+//   Update still runs with a frame time of 0 (so buttons and keys work in a paused game).
+// - A scene load builds the whole new scene, without hooks, before the old one closes: a scene
+//   that cannot be built leaves the running one untouched. Closing deactivates all of the old
+//   scene before its first OnDestroy; the new objects then wake in file order, and their Start
+//   comes in step 3 of the next frame.
+
 #include "platform/core/Engine.hpp"
 
 #include "platform/core/Component.hpp"

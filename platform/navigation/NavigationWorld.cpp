@@ -79,16 +79,18 @@ float wrapDegrees(float a) {
     return a - 180.f;
 }
 
-// The level's ground: enabled solid colliders on the ground layer that stay where they are
+// The level's ground: enabled solid colliders on the ground layers that stay where they are
 // (no rigid body, or a kinematic one that only game code moves).
-void gatherGround(float agentHeight, std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
+void gatherGround(int groundLayers, float agentHeight, std::vector<glm::vec3>& vertices,
+                  std::vector<int>& indices) {
     const PhysicsWorld* physics = PhysicsWorld::current();
     if (!physics) {
         return;
     }
     std::vector<std::pair<std::size_t, std::size_t>> boxes; // their ranges in `indices`
     physics->forEachCollider([&](const Collider& c) {
-        if (c.isTrigger() || c.gameObject().layer() != NavigationWorld::kGroundLayer) {
+        const unsigned layer = static_cast<unsigned>(c.gameObject().layer());
+        if (c.isTrigger() || ((static_cast<unsigned>(groundLayers) >> layer) & 1u) == 0) {
             return;
         }
         if (const Rigidbody* body = c.attachedRigidbody(); body && !body->isKinematic()) {
@@ -763,7 +765,7 @@ bool NavigationWorld::rebake() {
     if (source_) {
         source_(vertices, indices);
     } else {
-        gatherGround(settings_.agentHeight, vertices, indices);
+        gatherGround(groundLayers_, settings_.agentHeight, vertices, indices);
     }
     return bake(vertices, indices);
 }

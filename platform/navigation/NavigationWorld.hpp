@@ -16,10 +16,11 @@ class NavMeshAgent;
 // The navigation mesh of the loaded level and the crowd of agents walking on it.
 //
 // The mesh is baked when a scene has been loaded, from the static ground geometry of the
-// level: enabled colliders on the ground layer whose objects have no rigid body, or only a
-// kinematic one. A level without such ground gets an empty mesh, on which agents stand still.
-// Every frame, update() moves the agents by the frame time (nothing moves at time scale 0)
-// and writes their positions into their objects.
+// level: enabled colliders on the ground layers whose objects have no rigid body, or only a
+// kinematic one. Which layers are ground is the game's setting (setGroundLayers). A level without
+// such ground gets an empty mesh, on which agents stand still. Every frame, update() moves the
+// agents by the frame time (nothing moves at time scale 0) and writes their positions into their
+// objects.
 //
 // Same scene, same inputs, same order of calls: same positions, frame after frame.
 class NavigationWorld : public Subsystem {
@@ -28,8 +29,6 @@ public:
     // Fills the triangles to bake from, in world space.
     using GeometrySource =
         std::function<void(std::vector<glm::vec3>& vertices, std::vector<int>& indices)>;
-
-    static constexpr int kGroundLayer = 11;
 
     explicit NavigationWorld(Settings settings = {});
     ~NavigationWorld() override;
@@ -47,6 +46,10 @@ public:
     // Where rebake() and scene loads take their triangles from; the default reads the ground
     // colliders of the running engine.
     void setGeometrySource(GeometrySource source);
+    // The layers whose colliders are ground, as a mask (bit n for layer n); every layer until
+    // set. Takes effect at the next bake.
+    void setGroundLayers(int mask) { groundLayers_ = mask; }
+    int groundLayers() const { return groundLayers_; }
 
     bool hasMesh() const;
     int polygonCount() const;
@@ -73,6 +76,7 @@ private:
     bool warp(NavMeshAgent& agent, const glm::vec3& position);
 
     Settings settings_;
+    int groundLayers_ = ~0;
     GeometrySource source_;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,3 +1,19 @@
+// Turns Bullet's contact points into trigger and collision entries: once per collider pair,
+// in the step in which the pair begins touching, in an order that does not depend on Bullet.
+//
+// - A pair that touched after the last step and still touches gets no new entry: it stays
+//   touching while Bullet keeps any point for it, so resting contacts do not flicker. A
+//   collider switched off is forgotten and enters anew when it is back.
+// - However many manifolds and points name a pair, it makes one entry, carried by its deepest
+//   point (position and normal).
+// - Entries go out by pair, ordered by the registration sequence of the pair's lower collider,
+//   then of its higher one; within a pair the lower side hears first. Each side reaches the
+//   collider's own object, then, when the collider belongs to a rigid body on another object,
+//   that body's object.
+// - Everything is gathered before anything is sent, and the sides are held by Ref, so a
+//   callback that removes, hides or spawns objects cannot break the list; an object removed or
+//   hidden by an earlier callback of the same step gets no further entries.
+
 #include "platform/physics/ContactTracker.hpp"
 
 #include "platform/core/Engine.hpp"

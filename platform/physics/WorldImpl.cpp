@@ -1,3 +1,25 @@
+// The Bullet world behind PhysicsWorld: keeps Bullet in step with the scene's colliders and
+// rigid bodies, steps it, and has the contact tracker turn what began touching into trigger
+// and collision entries.
+//
+// Everything here is ordered by registration sequence (`seq`, handed out as colliders and
+// bodies register), never by address or by Bullet's internal order: queued colliders and
+// bodies are built in seq order, the world's lists are kept in it, and contact pairs are
+// ordered by the seqs of their two colliders. So one scene, built the same way, steps and
+// reports its contacts identically run after run, which headless replays rely on.
+//
+// A step (step()) is one fixed step of exactly Engine::kFixedDeltaTime:
+//   1. what game code changed since the last step (poses, parents, scales, layers, body
+//      settings) is brought into Bullet first, so the step starts from the scene as it is;
+//   2. velocities along frozen axes are cleared, and each body's velocity before the step is
+//      kept (it is the impact speed a collision entry reports);
+//   3. Bullet advances, then poses go back to the objects, frozen axes held exactly;
+//   4. the contact tracker compares what touches now with what touched after the last step and
+//      sends the entries of the pairs that began touching, in pair order, before the engine
+//      runs anything else.
+// Which pairs may meet, which Bullet works on, and which count as touching are the three pair
+// rules (broadphaseAllows, narrowphaseAllows, entryAllows); the layer matrix feeds all three.
+
 #include "platform/physics/WorldImpl.hpp"
 
 #include "platform/core/Engine.hpp"

@@ -2,6 +2,7 @@
 // and the sad face.
 #include "CrowdFixture.hpp"
 
+#include "actors/FleeingCrowd.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 
@@ -147,6 +148,50 @@ TEST_F(Attacks, SadFaceShowsForOneSecondExceptOnTheBoss) {
     EXPECT_TRUE(person.smilies->enabled());
     frames(10);
     EXPECT_FALSE(person.smilies->enabled());
+}
+
+// The sad faces come with the level's frame: a listed member shows one two seconds into the
+// level and every three seconds after; while nobody flees the countdown runs on, so a member
+// that starts fleeing late shows one at once.
+TEST_F(Attacks, FleeingMembersShowSadFacesOnTheLevelsClock) {
+    platform::Sprite frown("Frown");
+    gm->SadFaces = {&frown};
+    gm->setEnabled(true);
+    gm->gameObject().AddComponent<FleeingCrowd>();
+    CrushScript& m = member({});
+    {
+        platform::Scene& scene = engine.activeScene();
+        platform::SceneBuild build(scene);
+        platform::GameObject& face = scene.CreateObject("Face", &m.gameObject());
+        auto& renderer = face.AddComponent<platform::SpriteRenderer>();
+        renderer.setEnabled(false);
+        m.smilies = &renderer;
+    }
+    auto faceShown = [&] { return m.smilies->enabled(); };
+    // The head keeps inside the member's run zone (or far off, at rest) frame after frame.
+    auto keepHead = [&](float ofRunZone, int n) {
+        for (int i = 0; i < n; ++i) {
+            headAt(m, ofRunZone * m.enemyDistToRun);
+            frames(1);
+        }
+    };
+    keepHead(0.8f, 110);
+    EXPECT_TRUE(listed(m));
+    EXPECT_FALSE(faceShown());
+    keepHead(0.8f, 12);
+    EXPECT_TRUE(faceShown());
+    EXPECT_EQ(m.smilies->sprite, &frown);
+    EXPECT_EQ(gm->enemyIndex, 0);
+    keepHead(0.8f, 62);
+    EXPECT_FALSE(faceShown());
+    keepHead(0.8f, 120);
+    EXPECT_TRUE(faceShown());
+
+    keepHead(3.f, 300);
+    EXPECT_FALSE(listed(m));
+    EXPECT_FALSE(faceShown());
+    keepHead(0.8f, 2);
+    EXPECT_TRUE(faceShown());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actors/CrushScript.hpp"
+#include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
 
 #include "platform/animation/AnimationClip.hpp"
@@ -31,7 +32,7 @@
 namespace crowdtest {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kBodyLayer = 8;
+constexpr int kBodyLayer = GameLayers::SnakeBody;
 constexpr float kRayDist = 1.5f;
 constexpr float kCloseDist = 0.6f;
 // The member's side rays start this high above its feet.
@@ -61,8 +62,11 @@ protected:
     platform::Engine engine;
     platform::PhysicsWorld& physics =
         engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
-    platform::NavigationWorld& nav =
-        engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
+    platform::NavigationWorld& nav = [this]() -> platform::NavigationWorld& {
+        auto& world = engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
+        world.setGroundLayers(GameLayers::GroundMask);
+        return world;
+    }();
     platform::AnimationSystem& animation =
         engine.addSubsystem(std::make_unique<platform::AnimationSystem>());
     platform::TweenSystem& tweens = engine.addSubsystem(std::make_unique<platform::TweenSystem>());
@@ -97,7 +101,7 @@ protected:
         {
             platform::SceneBuild build(scene);
             platform::GameObject& ground = scene.CreateObject("Ground");
-            ground.setLayer(platform::NavigationWorld::kGroundLayer);
+            ground.setLayer(GameLayers::Ground);
             ground.setPosition({0.f, -0.5f, 0.f});
             ground.AddComponent<platform::BoxCollider>().setSize({40.f, 1.f, 40.f});
             head = &scene.CreateObject("SnakeHead");

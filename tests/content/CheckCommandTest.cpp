@@ -1,5 +1,6 @@
 #include "app/CheckCommand.hpp"
 
+#include "level/GameTags.hpp"
 #include "platform/content/ContentRoot.hpp"
 #include "tests/content/ContentTestSupport.hpp"
 
@@ -35,9 +36,14 @@ Lines lines(const std::string& text) {
     return out;
 }
 
+// Good content: its objects carry every tag the game looks for.
 void writeGood(const TempContent& content) {
+    std::string tagged;
+    for (std::string_view tag : GameTags::All) {
+        tagged += R"(, {"name": "Tagged", "tag": ")" + std::string(tag) + R"("})";
+    }
     content.buildList({"scenes/Start.json", "scenes/Level1.json"});
-    content.write("scenes/Start.json", R"({"objects": [{"name": "Camera"}]})");
+    content.write("scenes/Start.json", R"({"objects": [{"name": "Camera"})" + tagged + "]}");
     content.write("scenes/Level1.json", R"({"objects": [{"template": "Crowd"}]})");
     content.write("templates/Crowd.json", R"({"components": {"TestMarker": {"id": 1}}})");
     content.write("assets/clips.json",

@@ -11,6 +11,9 @@ using navtest::kFrame;
 
 namespace {
 
+// The layer these scenes put their ground on, and tell the navigation about.
+constexpr int kGround = 11;
+
 // Scenes are loaded through the build list, as the game does; the navigation mesh comes from
 // their colliders.
 class SceneBake : public ::testing::Test {
@@ -20,6 +23,8 @@ protected:
         engine.addSubsystem(std::make_unique<platform::PhysicsWorld>());
     platform::NavigationWorld& nav =
         engine.addSubsystem(std::make_unique<platform::NavigationWorld>());
+
+    SceneBake() { nav.setGroundLayers(1 << kGround); }
 
     // Loads the given scene builders as build indices 0, 1... and loads `index`.
     void load(std::vector<std::function<void(platform::Scene&)>> builds, int index = 0) {
@@ -55,21 +60,21 @@ protected:
 TEST_F(SceneBake, OnlyStaticSolidGroundCollidersAreBaked) {
     platform::NavMeshAgent* member = nullptr;
     load({[&](platform::Scene& scene) {
-        box(scene, "Ground", 11, {0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f});
+        box(scene, "Ground", kGround, {0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f});
         // A wall on another layer is not ground: the floor runs on beneath it.
         box(scene, "Wall", 0, {0.f, 1.5f, 0.f}, {2.f, 3.f, 12.f});
         // Ground that moves on its own, or only senses, is no floor either.
-        box(scene, "Crate", 11, {5.f, 3.f, 5.f}, {2.f, 1.f, 2.f})
+        box(scene, "Crate", kGround, {5.f, 3.f, 5.f}, {2.f, 1.f, 2.f})
             .AddComponent<platform::Rigidbody>()
             .setUseGravity(false);
-        box(scene, "Zone", 11, {-5.f, 3.f, 5.f}, {2.f, 1.f, 2.f})
+        box(scene, "Zone", kGround, {-5.f, 3.f, 5.f}, {2.f, 1.f, 2.f})
             .GetComponent<platform::BoxCollider>()
             ->setIsTrigger(true);
-        box(scene, "Off", 11, {-5.f, 3.f, -5.f}, {2.f, 1.f, 2.f})
+        box(scene, "Off", kGround, {-5.f, 3.f, -5.f}, {2.f, 1.f, 2.f})
             .GetComponent<platform::BoxCollider>()
             ->setEnabled(false);
         // A platform that only game code moves is.
-        box(scene, "Lift", 11, {5.f, 3.f, -5.f}, {2.f, 1.f, 2.f})
+        box(scene, "Lift", kGround, {5.f, 3.f, -5.f}, {2.f, 1.f, 2.f})
             .AddComponent<platform::Rigidbody>()
             .setIsKinematic(true);
         member = &agent(scene, {-6.f, 0.f, 0.f});
@@ -91,10 +96,25 @@ TEST_F(SceneBake, OnlyStaticSolidGroundCollidersAreBaked) {
     EXPECT_LT(flatDistance(member->gameObject().position(), {6.f, 0.f, 0.f}), 0.05f);
 }
 
+TEST_F(SceneBake, WhichLayersAreGroundIsTheGamesSetting) {
+    auto level = [](platform::Scene& scene) {
+        box(scene, "Low", 3, {-5.f, -0.5f, 0.f}, {6.f, 1.f, 6.f});
+        box(scene, "High", 5, {5.f, -0.5f, 0.f}, {6.f, 1.f, 6.f});
+    };
+    nav.setGroundLayers(1 << 5);
+    load({level});
+    EXPECT_FALSE(walkable({-5.f, 0.f, 0.f}));
+    EXPECT_TRUE(walkable({5.f, 0.f, 0.f}));
+    nav.setGroundLayers((1 << 3) | (1 << 5));
+    ASSERT_TRUE(nav.rebake());
+    EXPECT_TRUE(walkable({-5.f, 0.f, 0.f}));
+    EXPECT_TRUE(walkable({5.f, 0.f, 0.f}));
+}
+
 TEST_F(SceneBake, NextSceneWithoutGroundBakesAnEmptyMeshAndAgentsStandStill) {
     platform::NavMeshAgent* member = nullptr;
     load({[](platform::Scene& scene) {
-              box(scene, "Ground", 11, {0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f});
+              box(scene, "Ground", kGround, {0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f});
           },
           [&](platform::Scene& scene) {
               box(scene, "Wall", 0, {0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f});

@@ -2,16 +2,16 @@
 
 #include "platform/render/OffScreenIndicator.hpp"
 #include "platform/render/ParticleSystem.hpp"
-#include "platform/render/RenderDemo.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "tests/render/RenderDemo.hpp"
 
 using platform::OffScreenIndicator;
 
 using HeadlessTest = RenderFixture;
 
 TEST_F(HeadlessTest, DemoRunsWithoutAWindowAndDrawsNothing) {
-    platform::buildRenderDemo(scene());
+    rendertest::buildRenderDemo(scene());
     ASSERT_NE(platform::Camera::main(), nullptr);
     EXPECT_GT(render->renderers().size(), 20u);
     EXPECT_EQ(render->sprites().size(), 2u);
@@ -84,7 +84,7 @@ TEST_F(HeadlessTest, OffScreenIndicatorClampsToTheEdge) {
 
 TEST(HeadlessLate, RenderSystemMadeAfterTheSceneTakesItIn) {
     platform::Engine engine(1);
-    platform::buildRenderDemo(engine.activeScene());
+    rendertest::buildRenderDemo(engine.activeScene());
     auto& render = engine.addSubsystem(std::make_unique<platform::RenderSystem>());
     EXPECT_GT(render.renderers().size(), 20u);
     EXPECT_EQ(render.cameras().size(), 1u);

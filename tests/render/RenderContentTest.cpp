@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 using RenderContentTest = RenderFixture;
 
 TEST_F(RenderContentTest, DemoSceneLoadsFromContent) {
-    fs::path root = fs::path(COIL_SOURCE_DIR) / "content";
+    // The render demo's own content folder, apart from the game's.
+    fs::path root = fs::path(COIL_SOURCE_DIR) / "tests" / "render" / "content";
     auto& library = platform::AssetLibrary::instance();
     auto* glass = dynamic_cast<platform::Material*>(library.find(root, "material", "DemoGlass"));
     ASSERT_NE(glass, nullptr);

@@ -6,10 +6,10 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
-#include "platform/render/RenderDemo.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/render/Window.hpp"
+#include "tests/render/RenderDemo.hpp"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +171,7 @@ TEST_F(WindowRender, PictureIsNotMirrored) {
 }
 
 TEST_F(WindowRender, DemoScreenshotIsColourful) {
-    platform::buildRenderDemo(engine.activeScene());
+    rendertest::buildRenderDemo(engine.activeScene());
     int overlayCalls = 0;
     window.addOverlay([&] { ++overlayCalls; });
     engine.run(1.f);

@@ -1,4 +1,4 @@
-#include "platform/render/DemoMotion.hpp"
+#include "tests/render/DemoMotion.hpp"
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -9,7 +9,9 @@
 
 #include <cmath>
 
-namespace platform {
+namespace rendertest {
+
+using namespace platform;
 
 COIL_REGISTER_COMPONENT(DemoMotion)
 
@@ -44,4 +46,4 @@ void DemoMotion::Update() {
     }
 }
 
-} // namespace platform
+} // namespace rendertest

@@ -1,10 +1,9 @@
-#include "platform/render/RenderDemo.hpp"
+#include "tests/render/RenderDemo.hpp"
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MathUtil.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/render/DemoMotion.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -14,6 +13,7 @@
 #include "platform/render/SkinnedMeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "tests/render/DemoMotion.hpp"
 
 #include <cmath>
 #include <map>
@@ -21,7 +21,9 @@
 #include <mutex>
 #include <string>
 
-namespace platform {
+namespace rendertest {
+
+using namespace platform;
 
 namespace {
 
@@ -206,4 +208,4 @@ void buildRenderDemo(Scene& scene) {
     rig.Snap();
 }
 
-} // namespace platform
+} // namespace rendertest

@@ -5,11 +5,11 @@
 
 #include <glm/vec3.hpp>
 
-namespace platform {
+namespace rendertest {
 
-// Keeps the demo scene alive: turns its object, bobs it up and down, sweeps it sideways, and
+// Keeps the render demo alive: turns its object, bobs it up and down, sweeps it sideways, and
 // pulses the blend shape of a skinned mesh on the same object. Game time only.
-class DemoMotion : public Component {
+class DemoMotion : public platform::Component {
 public:
     glm::vec3 spin{0.f, 45.f, 0.f}; // degrees per second about each axis
     float bobHeight = 0.f;
@@ -17,7 +17,7 @@ public:
     float period = 3.f;
     float blendPulse = 0.f; // peak weight of blend shape 0
 
-    static void Reflect(TypeBuilder<DemoMotion>& t);
+    static void Reflect(platform::TypeBuilder<DemoMotion>& t);
 
     void Start() override;
     void Update() override;
@@ -27,4 +27,4 @@ private:
     float time_ = 0.f;
 };
 
-} // namespace platform
+} // namespace rendertest

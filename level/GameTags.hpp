@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The scene tags that the game's code looks objects up by or compares on contact, each named
+// as the scenes spell it. `coil check` reports a tag of All that no object of the content
+// carries, so code and content cannot drift apart unnoticed.
+struct GameTags {
+    static constexpr std::string_view Head = "Head";             // the snake head
+    static constexpr std::string_view Body = "Body";             // the snake's body mesh
+    static constexpr std::string_view Shead = "Shead";           // the head's mesh
+    static constexpr std::string_view SnakeMouth = "SnakeMouth"; // the suction zone
+    static constexpr std::string_view JoyStick = "JoyStick";
+    static constexpr std::string_view MainCamera = "MainCamera";
+    static constexpr std::string_view Target = "Target"; // the target holder
+    // The three target groups of a level played in stages (the second spelled so).
+    static constexpr std::string_view FirstSession = "FirstSession";
+    static constexpr std::string_view SeccondSession = "SeccondSession";
+    static constexpr std::string_view ThirdSession = "ThirdSession";
+    static constexpr std::string_view Diamond = "Diamond";
+    static constexpr std::string_view Gold = "Gold";
+    static constexpr std::string_view Key = "Key";
+    static constexpr std::string_view LevelFinish = "LevelFinish"; // the end of a pole level
+    static constexpr std::string_view Shrink = "Shrink";
+    static constexpr std::string_view block = "block";
+    static constexpr std::string_view Enemy = "Enemy";
+    static constexpr std::string_view Finish = "Finish";                 // finish-line levels
+    static constexpr std::string_view upper = "upper";                   // the top of a pole
+    static constexpr std::string_view EnemySnakeHead = "EnemySnakeHead"; // enemy snakes
+
+    static constexpr std::array All = {
+        Head,       Body,   Shead,        SnakeMouth,     JoyStick,
+        MainCamera, Target, FirstSession, SeccondSession, ThirdSession,
+        Diamond,    Gold,   Key,          LevelFinish,    Shrink,
+        block,      Enemy,  Finish,       upper,          EnemySnakeHead};
+    // The tags of level kinds that a campaign may do without (pole levels, finish lines,
+    // climbing poles, enemy snakes): content that has no such level carries none of them, and
+    // that is no fault.
+    static constexpr std::array OfOptionalLevelKinds = {LevelFinish, Finish, upper, EnemySnakeHead};
+};
