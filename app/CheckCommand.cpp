@@ -2,6 +2,7 @@
 
 #include "platform/content/ContentCheck.hpp"
 #include "platform/content/ContentRoot.hpp"
+#include "platform/services/ServiceSettings.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -65,6 +66,7 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     platform::CheckReport report = platform::checkAll(root);
+    platform::ServiceSettings::check(root, report);
     if (report.ok) {
         out << report.summary << "\n";
         return 0;
