@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace platform {
@@ -78,14 +79,18 @@ const ServiceSettings::Key* findKey(std::string_view name) {
     return nullptr;
 }
 
+enum class Read { Unreadable, Faulty, Good };
+
 // Reads one settings file into `out`; every fault goes to `faults` under the name `label`.
-// Returns false when the file has a fault (then `out` holds what was good, for nobody to use).
-bool readFile(const fs::path& file, const std::string& label,
-              std::map<std::string, std::string, std::less<>>& out, FaultList& faults) {
+// Unreadable: no object of settings could be read. Faulty: some values are bad (`out` holds the
+// good ones, for nobody to use). `present` collects the names the file gives, good or not.
+Read readFile(const fs::path& file, const std::string& label,
+              std::map<std::string, std::string, std::less<>>& out, FaultList& faults,
+              std::set<std::string, std::less<>>* present = nullptr) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         faults.add(label, "", "cannot be read");
-        return false;
+        return Read::Unreadable;
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
@@ -95,14 +100,17 @@ bool readFile(const fs::path& file, const std::string& label,
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
         faults.add(label + ":" + position(text, e.byte), "", "not valid JSON");
-        return false;
+        return Read::Unreadable;
     }
     if (!doc.is_object()) {
         faults.add(label, "", "expected an object of settings by key");
-        return false;
+        return Read::Unreadable;
     }
     const std::size_t before = faults.size();
     for (const auto& [name, value] : doc.items()) {
+        if (present) {
+            present->insert(name);
+        }
         const ServiceSettings::Key* key = findKey(name);
         if (!key) {
             faults.add(label, "", name + ": not a setting of the services");
@@ -115,7 +123,7 @@ bool readFile(const fs::path& file, const std::string& label,
         }
         out[name] = value.get<std::string>();
     }
-    return faults.size() == before;
+    return faults.size() == before ? Read::Good : Read::Faulty;
 }
 
 // Applies the environment's overrides; a variable of the wrong form is a fault and is skipped.
@@ -140,10 +148,11 @@ void readEnvironment(const ServiceSettings::Environment& env,
     }
 }
 
-void missingKeys(const std::string& label,
-                 const std::map<std::string, std::string, std::less<>>& values, FaultList& faults) {
+// The shipped file names every key.
+void missingKeys(const std::string& label, const std::set<std::string, std::less<>>& present,
+                 FaultList& faults) {
     for (const auto& key : ServiceSettings::keys()) {
-        if (!values.count(key.name)) {
+        if (!present.count(key.name)) {
             faults.add(label, "",
                        std::string(key.name) + ": missing, expected " +
                            std::string(ServiceSettings::describe(key.form)));
@@ -257,8 +266,9 @@ Result<ServiceSettings> ServiceSettings::load(const fs::path& shipped, const fs:
     ServiceSettings s;
     FaultList faults;
     const std::string label = shipped.string();
-    if (readFile(shipped, label, s.values_, faults)) {
-        missingKeys(label, s.values_, faults);
+    std::set<std::string, std::less<>> present;
+    if (readFile(shipped, label, s.values_, faults, &present) != Read::Unreadable) {
+        missingKeys(label, present, faults);
     }
     if (!faults.empty()) {
         return Status::Fail(faults.text());
@@ -266,7 +276,7 @@ Result<ServiceSettings> ServiceSettings::load(const fs::path& shipped, const fs:
     std::error_code ec;
     if (!user.empty() && fs::exists(user, ec)) {
         auto overrides = s.values_;
-        if (readFile(user, user.string(), overrides, warnings)) {
+        if (readFile(user, user.string(), overrides, warnings) == Read::Good) {
             s.values_ = std::move(overrides);
         }
     }
@@ -281,8 +291,9 @@ FaultList ServiceSettings::faults(const fs::path& contentRoot, const Environment
     const fs::path shipped = shippedFile(contentRoot);
     if (fs::exists(shipped, ec)) {
         const std::string label = "settings/" + std::string(kFileName);
-        if (readFile(shipped, label, values, faults)) {
-            missingKeys(label, values, faults);
+        std::set<std::string, std::less<>> present;
+        if (readFile(shipped, label, values, faults, &present) != Read::Unreadable) {
+            missingKeys(label, present, faults);
         }
     }
     const fs::path user = userFile(env);
