@@ -12,6 +12,7 @@
 #include "platform/ui/UiRect.hpp"
 #include "platform/ui/UiSystem.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <thread>
@@ -200,6 +201,35 @@ TEST_F(AdEvents, WithoutAConnectionEveryLoadFailsAndADestroyedAdRaisesNothing) {
     run(1.f);
     EXPECT_EQ(journal, (Lines{"failed 32"}));
     EXPECT_EQ(network().pendingEvents(), 0u);
+}
+
+TEST_F(AdEvents, OnTheWallClockAFullScreenAdStaysUntilThePlayerClosesIt) {
+    platform::AdTiming quick;
+    quick.load = 0.01;
+    quick.interstitial = 0.01;
+    platform::SimulatedAdNetwork wall(AdMode::Fill, platform::AdClock::Wall, {}, quick);
+    auto ad = wall.CreateInterstitial("unit");
+    ad->setHandlers({noting<>("loaded"), noting<const platform::AdError&>("failed"),
+                     noting<>("opening"), noting<>("closed")});
+    // Frames go by in real time until what is waited for has come.
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frame();
+        }
+        return done();
+    };
+    ad->LoadAd({});
+    ASSERT_TRUE(until([&] { return journal.size() == 1; }));
+    ad->Show();
+    ASSERT_TRUE(until([&] { return journal.size() == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    frame();
+    EXPECT_EQ(wall.state().fullScreen, platform::AdScreenState::Kind::Interstitial);
+    wall.closeByPlayer();
+    ASSERT_TRUE(until([&] { return journal.size() == 3; }));
+    EXPECT_EQ(journal[2].substr(0, 6), "closed");
+    EXPECT_EQ(wall.state().fullScreen, platform::AdScreenState::Kind::None);
 }
 
 // The window's ad card, on a full-screen button of the game.
