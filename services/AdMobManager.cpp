@@ -142,13 +142,20 @@ void AdMobManager::LoadBanner() {
 }
 
 void AdMobManager::DestroyBanner() {
+    bannerShown_ = false;
     if (bannerView) {
         bannerView->Destroy();
         bannerView.reset();
     }
 }
 
+float AdMobManager::bannerHeight() const {
+    return bannerShown_ && bannerView ? bannerView->GetHeightInPixels() : 0.f;
+}
+
 void AdMobManager::HandleAdLoaded() {
+    // A destroyed banner raises nothing: this is the current one, now on the screen.
+    bannerShown_ = bannerView != nullptr;
     platform::Log::write("HandleAdLoaded event received");
     const float height = bannerView ? bannerView->GetHeightInPixels() : 0.f;
     const float width = bannerView ? bannerView->GetWidthInPixels() : 0.f;

@@ -56,6 +56,9 @@ public:
 
     bool interstitialLoaded() const;
     bool rewardedLoaded() const;
+    // The height in pixels of the banner on the screen, 0 while none is: the HUD keeps the
+    // bottom of the screen clear of it.
+    float bannerHeight() const;
 
     // The game effects of an interstitial's end.
     static void InterstitialAdIsClosedByPlayer();
@@ -88,6 +91,7 @@ private:
     std::function<void(Args...)> onGameThread(void (AdMobManager::*handler)(Args...));
     void destroyInterstitial();
 
+    bool bannerShown_ = false;
     AdRetry interstitialRetry_;
     AdRetry rewardedRetry_;
 };

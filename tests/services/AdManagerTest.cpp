@@ -48,9 +48,11 @@ TEST_F(AdManager, TheBannerIsGoneAfterAFullScreenAdUntilTheNextShowBannerAds) {
     EXPECT_EQ(logged({"HandleAdLoaded", "Ad Height"}),
               (Lines{"HandleAdLoaded event received", "Ad Height: 112, width: 720"}));
     EXPECT_TRUE(network().state().banner);
+    EXPECT_EQ(ads().bannerHeight(), 112.f);
 
     hub().ShowInterstitialAds();
     EXPECT_EQ(ads().bannerView, nullptr);
+    EXPECT_EQ(ads().bannerHeight(), 0.f);
     EXPECT_FALSE(network().state().banner);
     run(4.f);
     // A new banner is ready after the close, but not loaded.
