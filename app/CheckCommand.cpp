@@ -3,6 +3,7 @@
 #include "app/TagCheck.hpp"
 #include "platform/content/ContentCheck.hpp"
 #include "platform/content/ContentRoot.hpp"
+#include "platform/services/ServiceSettings.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -66,6 +67,7 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     platform::CheckReport report = platform::checkAll(root);
+    platform::ServiceSettings::check(root, report);
     if (report.ok && !TagCheck::run(root, err)) {
         return kFaults;
     }

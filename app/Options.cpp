@@ -39,10 +39,10 @@ bool oneOf(const std::string& v, std::initializer_list<const char*> allowed) {
 
 const char* Options::usage() {
     return "usage:\n"
-           "  coil [play] [--scene N] [--window WxH] [--fullscreen]\n"
+           "  coil [play] [--scene N] [--window WxH] [--fullscreen] [--ads MODE] [--net on|off]\n"
            "  coil sim --scene N [--seconds S] [--dt D] [--input FILE] [--autopilot]\n"
            "           [--save DIR] [--seed K] [--platform desktop|android|ios]\n"
-           "           [--ads fill|nofill|fail|slow] [--net on|off]\n"
+           "           [--ads fill|nofill|fail|slow|close] [--net on|off]\n"
            "           [--screenshot FILE --at S] [--summary]\n"
            "  coil save [--save DIR] dump | get KEY | set KEY int|float|string VALUE | delete KEY\n"
            "  coil check\n";
@@ -144,15 +144,15 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
                 error = "--platform must be desktop, android or ios, not '" + o.platform + "'";
                 return std::nullopt;
             }
-        } else if (sim && a == "--ads") {
+        } else if (a == "--ads") {
             if (!value(o.ads)) {
                 return std::nullopt;
             }
-            if (!oneOf(o.ads, {"fill", "nofill", "fail", "slow"})) {
-                error = "--ads must be fill, nofill, fail or slow, not '" + o.ads + "'";
+            if (!oneOf(o.ads, {"fill", "nofill", "fail", "slow", "close"})) {
+                error = "--ads must be fill, nofill, fail, slow or close, not '" + o.ads + "'";
                 return std::nullopt;
             }
-        } else if (sim && a == "--net") {
+        } else if (a == "--net") {
             if (!value(o.net)) {
                 return std::nullopt;
             }

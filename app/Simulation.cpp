@@ -6,6 +6,7 @@
 
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
+#include "platform/content/ContentRoot.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
@@ -15,9 +16,14 @@
 #include "platform/input/KeyCode.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/storage/FolderLock.hpp"
+#include "platform/services/AnalyticsLog.hpp"
+#include "platform/services/AppFocus.hpp"
+#include "platform/services/ServiceSettings.hpp"
+#include "platform/services/ServiceSimulations.hpp"
 #include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "screens/Ui.hpp"
 #include "snake/SnakeMovement.hpp"
 
@@ -119,6 +125,68 @@ platform::Result<platform::FolderLock> openStore(const Options& options) {
     return hold;
 }
 
+// Reads the service settings (the shipped file, the user's file, the environment) and installs
+// the simulated outside services, their analytics record next to the saved progress. A fault of
+// the user's file or of a variable is told and skipped; the shipped settings must be sound.
+std::optional<platform::ServiceSimulations> startServices(platform::Engine& engine,
+                                                          const Options& options,
+                                                          platform::AdClock clock,
+                                                          std::string& error) {
+    using platform::ServiceSettings;
+    const ServiceSettings::Environment env = ServiceSettings::processEnvironment;
+    platform::FaultList warnings;
+    auto settings =
+        ServiceSettings::load(ServiceSettings::shippedFile(platform::ContentRoot::get()),
+                              ServiceSettings::userFile(env), env, warnings);
+    if (!settings) {
+        error = "the service settings have faults:\n" + settings.message();
+        return std::nullopt;
+    }
+    for (const std::string& line : warnings.lines()) {
+        std::fprintf(stderr, "coil: %s (%s)\n", line.c_str(),
+                     line.starts_with("environment:") ? "the variable is ignored"
+                                                      : "the file is ignored");
+    }
+    ServiceSettings::install(settings.value());
+
+    platform::ServiceSimulations::Options so;
+    so.ads = platform::adModeFromName(options.ads).value_or(platform::AdMode::Fill);
+    so.online = options.net != "off";
+    so.clock = clock;
+    if (platform::SaveStore::IsOpen()) {
+        so.analyticsFile =
+            platform::SaveStore::File().parent_path() / platform::AnalyticsLog::kFileName;
+    }
+    auto sims = platform::ServiceSimulations::install(engine, so, ServiceSettings::current());
+    if (!sims) {
+        error = sims.message();
+        return std::nullopt;
+    }
+    if (auto* ui = engine.subsystem<platform::UiSystem>()) {
+        ui->attachAdScreen(*sims->ads);
+    }
+    return sims.value();
+}
+
+nlohmann::json adCounts(const platform::SimulatedAdNetwork::KindCounts& k) {
+    return {{"requests", k.requests},         {"loads", k.loads},
+            {"failures", k.failures},         {"shows", k.shows},
+            {"showFailures", k.showFailures}, {"closes", k.closes}};
+}
+
+// What the ad network did during the run.
+nlohmann::json adsSummary(const platform::SimulatedAdNetwork* ads) {
+    if (!ads) {
+        return nullptr;
+    }
+    const auto c = ads->counts();
+    return {{"banner", adCounts(c.banner)},
+            {"interstitial", adCounts(c.interstitial)},
+            {"rewarded", adCounts(c.rewarded)},
+            {"rewards", c.rewards},
+            {"closes", c.interstitial.closes + c.rewarded.closes}};
+}
+
 // Presses the screen's button named by one of the Ui's fields.
 bool clickButton(const std::string& name) {
     Ui* ui = Ui::instance.get();
@@ -179,7 +247,8 @@ std::string apply(platform::InputSystem& input, const InputAction& a) {
     return {};
 }
 
-std::string summaryLine(platform::Engine& engine, double time) {
+std::string summaryLine(platform::Engine& engine, double time,
+                        const platform::SimulatedAdNetwork* ads) {
     nlohmann::json s;
     s["scene"] = engine.activeScene().buildIndex();
     s["time"] = std::round(time * 1000.0) / 1000.0;
@@ -200,6 +269,7 @@ std::string summaryLine(platform::Engine& engine, double time) {
     s["totalGold"] = gm ? gm->totalGold : SaveKeys::totalScore.Get();
     s["totalDiamond"] = gm ? gm->totalDiamond : SaveKeys::totalDiamond.Get();
     s["keys"] = gm ? gm->totalKey : SaveKeys::totalKey.Get();
+    s["ads"] = adsSummary(ads);
     return s.dump();
 }
 
@@ -254,6 +324,11 @@ int Simulation::runHeadless() {
                      options_.scene, engine.buildList().size() - 1, Options::usage());
         return 2;
     }
+    auto services = startServices(engine, options_, platform::AdClock::Stepped, error);
+    if (!services) {
+        std::fprintf(stderr, "coil: %s\n", error.c_str());
+        return 1;
+    }
     if (const platform::Status loaded = engine.loadNow(options_.scene); !loaded) {
         std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
@@ -307,7 +382,7 @@ int Simulation::runHeadless() {
     }
     if (options_.summary) {
         std::fflush(stdout);
-        std::printf("%s\n", summaryLine(engine, time).c_str());
+        std::printf("%s\n", summaryLine(engine, time, services->ads).c_str());
     }
     return status;
 }
@@ -346,6 +421,12 @@ int Simulation::runWindow() {
                      Options::usage());
         return 2;
     }
+    // In the window the ads run on the wall clock, and the player closes them.
+    if (!startServices(engine, options_, platform::AdClock::Wall, error)) {
+        std::fprintf(stderr, "coil: %s\n", error.c_str());
+        return 1;
+    }
+    const int focus = platform::AppFocus::attachWindow(window);
     if (const platform::Status loaded = engine.loadNow(scene); !loaded) {
         std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
@@ -366,6 +447,7 @@ int Simulation::runWindow() {
             std::this_thread::sleep_until(frameEnd);
         }
     }
+    window.removeEventHandler(focus);
     return 0;
 }
 

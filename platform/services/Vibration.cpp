@@ -43,6 +43,7 @@ void Vibration::Vibrate(int milliseconds) {
 void Vibration::resetRecord() {
     last_ = 0;
     count_ = 0;
+    inits_ = 0;
 }
 
 } // namespace platform

@@ -6,7 +6,11 @@ namespace platform {
 // first connected game pad for that long; every request is also recorded (tests read it).
 class Vibration {
 public:
+    // Readies the device's vibration service; requests work without it too.
+    static void Init() { ++inits_; }
     static void Vibrate(int milliseconds);
+
+    static int initCount() { return inits_; }
 
     static int lastRequest() { return last_; }
     static int requestCount() { return count_; }
@@ -18,6 +22,7 @@ public:
 private:
     static inline int last_ = 0;
     static inline int count_ = 0;
+    static inline int inits_ = 0;
     static inline bool rumble_ = false;
 };
 

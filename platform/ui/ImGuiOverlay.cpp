@@ -8,6 +8,7 @@
 #include "platform/render/Screen.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/Window.hpp"
+#include "platform/ui/AdOverlay.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CoinFlight.hpp"
@@ -473,6 +474,9 @@ void ImGuiOverlay::draw() {
             [&](GameObject& o, const ScreenRect& rect) { drawElement(dl, font_, view, o, rect); });
         for (const Joystick* stick : Joystick::active()) {
             drawJoystick(dl, view, *stick);
+        }
+        if (ads_) {
+            ads_->draw(ImGui::GetForegroundDrawList(), font_, view.sx, view.sy, view.height);
         }
     }
 

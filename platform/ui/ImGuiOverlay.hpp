@@ -5,6 +5,7 @@ struct ImGuiContext;
 
 namespace platform {
 
+class AdOverlay;
 class Window;
 
 // The window's drawing of the screen interface: every frame, in the window's overlay (after
@@ -19,11 +20,14 @@ public:
     ImGuiOverlay& operator=(const ImGuiOverlay&) = delete;
 
     bool ok() const { return ok_; }
+    // Drawn last, over everything.
+    void setAdOverlay(const AdOverlay* ads) { ads_ = ads; }
 
 private:
     void draw();
 
     Window& window_;
+    const AdOverlay* ads_ = nullptr;
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;
     int overlay_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/InputSystem.hpp"
+#include "platform/ui/AdOverlay.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/EventSystem.hpp"
@@ -55,12 +56,29 @@ void UiSystem::attachWindow(Window& window) {
     overlay_ = std::make_unique<ImGuiOverlay>(window);
     if (!overlay_->ok()) {
         overlay_.reset();
+        return;
+    }
+    overlay_->setAdOverlay(adOverlay_.get());
+}
+
+void UiSystem::attachAdScreen(AdScreen& screen) {
+    adOverlay_ = std::make_unique<AdOverlay>(screen);
+    if (overlay_) {
+        overlay_->setAdOverlay(adOverlay_.get());
     }
 }
 
 void UiSystem::beginFrame(float /*unscaledDeltaTime*/) {
     const InputSystem* in = Engine::exists() ? Engine::current().subsystem<InputSystem>() : nullptr;
     if (!in) {
+        return;
+    }
+    // A full-screen ad covers the game: a press under way is let go without a click.
+    if (adOverlay_ && adOverlay_->takePointer(*in)) {
+        if (Button* b = pressed_.get()) {
+            b->setPressed(false);
+        }
+        pressed_.reset();
         return;
     }
     // A press that ends over the button it began on clicks it.

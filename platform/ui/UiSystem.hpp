@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class AdOverlay;
+class AdScreen;
 class Button;
 class GameObject;
 class ImGuiOverlay;
@@ -27,6 +29,10 @@ public:
     // Draws the interface with Dear ImGui in the window's overlay, after the 3D scene.
     void attachWindow(Window& window);
     bool drawing() const { return overlay_ != nullptr; }
+    // Shows the ads of a network that draws through the window (cards and banner strip) on top
+    // of the interface; while a full-screen ad is up, the pointer is its alone.
+    void attachAdScreen(AdScreen& screen);
+    const AdOverlay* adOverlay() const { return adOverlay_.get(); }
 
     // Every active object under every enabled canvas with its rectangle on the screen,
     // canvases in drawing order, each depth first (parents before children, so later objects
@@ -36,6 +42,7 @@ public:
 private:
     Ref<Button> pressed_;
     int pressFinger_ = -1; // -1: the mouse
+    std::unique_ptr<AdOverlay> adOverlay_;
     std::unique_ptr<ImGuiOverlay> overlay_;
 };
 
