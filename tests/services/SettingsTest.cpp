@@ -1,4 +1,5 @@
 #include "app/CheckCommand.hpp"
+#include "level/GameTags.hpp"
 #include "platform/content/ContentRoot.hpp"
 #include "platform/services/ServiceSettings.hpp"
 
@@ -206,7 +207,12 @@ private:
 TEST(ServiceSettings, CoilCheckReportsEveryFaultOfTheShippedAndTheUsersSettings) {
     Folder content;
     content.write("build.json", R"({"scenes": ["scenes/A.json"]})");
-    content.write("scenes/A.json", R"({"objects": [{"name": "Camera"}]})");
+    // A scene that carries every tag the game looks up, so only the settings can be at fault.
+    std::string tagged;
+    for (std::string_view tag : GameTags::All) {
+        tagged += R"(, {"name": "Tagged", "tag": ")" + std::string(tag) + R"("})";
+    }
+    content.write("scenes/A.json", R"({"objects": [{"name": "Camera"})" + tagged + "]}");
     Folder config;
     ScopedVariable xdg("XDG_CONFIG_HOME", config.root().string());
     auto check = [&](int expected, const Lines& faults) {
