@@ -102,10 +102,10 @@ void BM_LevelLoadCold(benchmark::State& state) {
     platform::Engine engine;
     for (auto _ : state) {
         platform::ContentLoader loader(generated().root());
-        platform::FaultList faults;
+        platform::Status installed = loader.install(engine);
         std::string error;
-        if (!loader.install(engine, faults) || !engine.loadNow(0, &error)) {
-            error = "the generated level did not load: " + faults.text() + error;
+        if (!installed || !engine.loadNow(0, &error)) {
+            error = "the generated level did not load: " + installed.message() + error;
             state.SkipWithError(error.c_str());
             break;
         }
@@ -119,10 +119,10 @@ BENCHMARK(BM_LevelLoadCold)->Unit(benchmark::kMillisecond);
 void BM_LevelLoadCached(benchmark::State& state) {
     platform::Engine engine;
     platform::ContentLoader loader(generated().root());
-    platform::FaultList faults;
+    platform::Status installed = loader.install(engine);
     std::string error;
-    if (!loader.install(engine, faults) || !engine.loadNow(0, &error)) {
-        error = "the generated level did not load: " + faults.text() + error;
+    if (!installed || !engine.loadNow(0, &error)) {
+        error = "the generated level did not load: " + installed.message() + error;
         state.SkipWithError(error.c_str());
         return;
     }
@@ -138,7 +138,12 @@ BENCHMARK(BM_LevelLoadCached)->Unit(benchmark::kMillisecond);
 void BM_TemplateSpawn(benchmark::State& state) {
     platform::Engine engine;
     platform::ContentLoader loader(generated().root());
-    platform::ObjectTemplate crowd = loader.findTemplate("Crowd");
+    platform::Result<platform::ObjectTemplate> found = loader.findTemplate("Crowd");
+    if (!found) {
+        state.SkipWithError(found.message().c_str());
+        return;
+    }
+    platform::ObjectTemplate crowd = found.value();
     for (auto _ : state) {
         platform::GameObject* copy = engine.Instantiate(crowd, glm::vec3(1, 0, 0));
         benchmark::DoNotOptimize(copy);

@@ -154,11 +154,11 @@ std::vector<BadCase> cases() {
         {"duplicate keys",
          R"({"objects": [{"name": "A", "components": {"TestFields": {"count": 1},
              "TestFields": {"speed": 2, "speed": 3}}}], "objects": []})",
-         {"scenes/Bad.json: duplicate key \"TestFields\" in /objects/0/components; only the "
-          "last counts",
-          "scenes/Bad.json: duplicate key \"speed\" in /objects/0/components/TestFields; only "
+         {"scenes/Bad.json:2:14: duplicate key \"TestFields\" in /objects/0/components; only "
           "the last counts",
-          "scenes/Bad.json: duplicate key \"objects\" in /; only the last counts"}},
+          "scenes/Bad.json:2:41: duplicate key \"speed\" in /objects/0/components/TestFields; "
+          "only the last counts",
+          "scenes/Bad.json:2:57: duplicate key \"objects\" in /; only the last counts"}},
         {"truncated file",
          "{\"objects\": [\n  {\"name\": \"A\"",
          {"scenes/Bad.json:2:15: syntax error while parsing object - unexpected end of input; "
@@ -205,11 +205,12 @@ TEST(ContentValidation, MissingSceneFileAndBadBuildList) {
          }) {
         SCOPED_TRACE(c.text);
         content.write("build.json", c.text);
-        platform::BuildList list;
+        platform::Result<platform::BuildList> list =
+            platform::ContentLoader::loadBuildList(content.root());
+        EXPECT_FALSE(list);
         platform::FaultList faults;
-        EXPECT_FALSE(platform::ContentLoader::loadBuildList(content.root(), list, faults));
+        faults.append(list.status());
         EXPECT_EQ(faults.lines(), c.expected);
-        EXPECT_TRUE(list.files.empty());
     }
 }
 
