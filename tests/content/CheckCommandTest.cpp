@@ -131,6 +131,20 @@ TEST(CheckCommand, ChecksBuildListAssetsAndTemplatesFirst) {
     }
 }
 
+// The game's components state the ranges of their numbers; the check holds content to them.
+TEST(CheckCommand, GameNumbersOutsideTheirRangeAreFaults) {
+    TempContent content;
+    writeGood(content);
+    content.write("scenes/Level1.json", R"({"objects": [{"name": "Cam", "components": {
+        "CameraFollow": {"speed": -2}, "SnakeMovement": {"h": 3}}}]})");
+    Result r = check({"--content", content.root().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines(r.err),
+              (Lines{"scenes/Level1.json:Cam: CameraFollow.speed: a number (0 or more), not -2",
+                     "scenes/Level1.json:Cam: SnakeMovement.h: a number (-1 to 1), not 3",
+                     "coil check: scenes/Level1.json: 2 faults"}));
+}
+
 TEST(CheckCommand, BadArgumentsPrintUsage) {
     TempContent content;
     for (const auto& args : std::vector<std::vector<std::string>>{
