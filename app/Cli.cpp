@@ -13,10 +13,9 @@ namespace app {
 
 int runCli(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    auto options = Options::parse(args, error);
+    platform::Result<Options> options = Options::parse(args);
     if (!options) {
-        std::fprintf(stderr, "coil: %s\n%s", error.c_str(), Options::usage());
+        std::fprintf(stderr, "coil: %s\n%s", options.message().c_str(), Options::usage());
         return 2;
     }
     if (options->command == "save") {
@@ -25,7 +24,7 @@ int runCli(int argc, char** argv) {
     if (options->command == "check") {
         return runCheckCommand(options->rest);
     }
-    Simulation simulation(*options);
+    Simulation simulation(options.value());
     return simulation.run();
 }
 

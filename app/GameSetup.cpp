@@ -53,9 +53,9 @@ void GameSetup::setLayerMatrix(platform::PhysicsWorld& physics) {
 
 bool GameSetup::loadContent(platform::Engine& engine, std::string& error) {
     platform::ContentLoader content;
-    platform::FaultList faults;
-    if (!content.install(engine, faults)) {
-        error = faults.text();
+    platform::Status installed = content.install(engine);
+    if (!installed) {
+        error = installed.message() + "\n";
         return false;
     }
     return true;

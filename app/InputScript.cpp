@@ -1,6 +1,6 @@
 #include "app/InputScript.hpp"
 
-#include <nlohmann/json.hpp>
+#include "platform/content/JsonFile.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,8 @@ namespace app {
 
 namespace {
 
-using nlohmann::json;
+using json = platform::content::Json;
+using platform::content::JsonFile;
 
 const char* kKeys[] = {"space", "escape", "enter", "left", "right", "up",
                        "down",  "w",      "a",     "s",    "d"};
@@ -106,19 +107,17 @@ std::string readAction(const json& j, InputAction& a) {
 
 } // namespace
 
-std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+platform::Result<InputScript> InputScript::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
+        return platform::Status::Fail(path + ": cannot be read");
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(ss.str(), path);
 }
 
-std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& name,
-                                              std::string& error) {
+platform::Result<InputScript> InputScript::parse(const std::string& text, const std::string& name) {
     InputScript script;
     std::istringstream lines(text);
     std::string line;
@@ -131,16 +130,15 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         if (line.find_first_not_of(" \t") == std::string::npos) {
             continue;
         }
-        json j = json::parse(line, nullptr, false);
-        if (j.is_discarded()) {
-            error = name + ":" + std::to_string(number) + ": not valid JSON";
-            return std::nullopt;
+        platform::Result<json> j = JsonFile::parse(line, name, number);
+        if (!j) {
+            // The first fault of the line: the run stops there anyway.
+            return platform::Status::Fail(j.message().substr(0, j.message().find('\n')));
         }
         InputAction a;
         a.line = number;
-        if (std::string e = readAction(j, a); !e.empty()) {
-            error = name + ":" + std::to_string(number) + ": " + e;
-            return std::nullopt;
+        if (std::string e = readAction(j.value(), a); !e.empty()) {
+            return platform::Status::Fail(name + ":" + std::to_string(number) + ": " + e);
         }
         script.actions_.push_back(std::move(a));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "platform/core/Status.hpp"
+
 #include <string>
 #include <vector>
 
@@ -29,11 +30,10 @@ struct InputAction {
 
 class InputScript {
 public:
-    // Reads and validates the whole file; on the first fault returns nullopt and sets `error`
-    // to "FILE:LINE: what".
-    static std::optional<InputScript> load(const std::string& path, std::string& error);
-    static std::optional<InputScript> parse(const std::string& text, const std::string& name,
-                                            std::string& error);
+    // Reads and validates the whole file; fails on the first fault with "FILE:LINE: what"
+    // ("FILE:LINE:COL: what" for JSON that cannot be read).
+    static platform::Result<InputScript> load(const std::string& path);
+    static platform::Result<InputScript> parse(const std::string& text, const std::string& name);
 
     // The actions due by `time` that have not been handed out yet, in file order among equal
     // times.

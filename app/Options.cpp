@@ -1,15 +1,20 @@
 #include "app/Options.hpp"
 
+#include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace app {
 
 namespace {
 
+// A finite decimal number, nothing before or after it.
 bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) {
         return false;
     }
     char* end = nullptr;
@@ -21,9 +26,26 @@ bool parseFloat(const std::string& s, float& out) {
     return true;
 }
 
+// The frames a run of `seconds` at frame time `dt` takes, if the frame counter can hold them.
+std::optional<long> frameCount(float seconds, float dt) {
+    const double frames = std::round(static_cast<double>(seconds) / static_cast<double>(dt));
+    // 2^63: the first value a long cannot hold (exactly representable, unlike LONG_MAX).
+    if (!(frames >= 0.0 && frames < 9223372036854775808.0)) {
+        return std::nullopt;
+    }
+    return static_cast<long>(frames);
+}
+
 template <class T> bool parseInt(const std::string& s, T& out) {
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// A number as the messages print it.
+std::string text(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+    return buffer;
 }
 
 bool oneOf(const std::string& v, std::initializer_list<const char*> allowed) {
@@ -48,8 +70,14 @@ const char* Options::usage() {
            "  coil check\n";
 }
 
-std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+// Reads the arguments; on the first bad one, nothing and what is wrong in `error`.
+std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    // The run length as written, for the message that refuses it.
+    std::string secondsText = text(o.seconds);
+    std::string dtText = text(o.dt);
     std::size_t i = 0;
     if (i < args.size() && !args[i].starts_with("--")) {
         o.command = args[i++];
@@ -106,6 +134,7 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
                 error = "--seconds needs a number of seconds (0 or more), not '" + v + "'";
                 return std::nullopt;
             }
+            secondsText = v;
         } else if (sim && a == "--dt") {
             if (!value(v)) {
                 return std::nullopt;
@@ -114,6 +143,7 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
                 error = "--dt needs a frame time in seconds (above 0, at most 1), not '" + v + "'";
                 return std::nullopt;
             }
+            dtText = v;
         } else if (sim && a == "--input") {
             if (!value(o.inputFile)) {
                 return std::nullopt;
@@ -192,7 +222,32 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
         error = "--at needs --screenshot FILE";
         return std::nullopt;
     }
+    if (sim && !frameCount(o.seconds, o.dt)) {
+        error = "--seconds " + secondsText + " at --dt " + dtText +
+                " is more frames than a run can count (at most " + std::to_string(LONG_MAX) + ")";
+        return std::nullopt;
+    }
+    if (haveAt && o.screenshotAt > o.seconds) {
+        error = "--at " + text(o.screenshotAt) + " comes after the end of the run (--seconds " +
+                secondsText + ")";
+        return std::nullopt;
+    }
     return o;
+}
+
+} // namespace
+
+platform::Result<Options> Options::parse(const std::vector<std::string>& args) {
+    std::string error;
+    std::optional<Options> o = parseArgs(args, error);
+    if (!o) {
+        return platform::Status::Fail(error);
+    }
+    return std::move(*o);
+}
+
+long Options::frames() const {
+    return frameCount(seconds, dt).value_or(0);
 }
 
 } // namespace app

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <optional>
+#include "platform/core/Status.hpp"
+
 #include <string>
 #include <vector>
 
 namespace app {
 
-// What the command line asked for. Parsing reports the first bad argument in `error`.
+// What the command line asked for. Parsing fails on the first bad argument, with one line
+// that says what is wrong with it.
 struct Options {
     std::string command = "play"; // play | sim | save | check
     int scene = -1;               // -1: the start scene (play) / required (sim)
@@ -27,8 +29,12 @@ struct Options {
     bool fullscreen = false;
     std::vector<std::string> rest; // arguments of save / check
 
-    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    static platform::Result<Options> parse(const std::vector<std::string>& args);
     static const char* usage();
+
+    // The frames of a headless run: --seconds over --dt, rounded. Parsing refuses runs whose
+    // frames the run's frame counter cannot hold.
+    long frames() const;
 };
 
 } // namespace app

@@ -282,12 +282,12 @@ int Simulation::run() {
 int Simulation::runHeadless() {
     std::optional<InputScript> script;
     if (!options_.inputFile.empty()) {
-        std::string error;
-        script = InputScript::load(options_.inputFile, error);
-        if (!script) {
-            std::fprintf(stderr, "coil: %s\n%s", error.c_str(), Options::usage());
+        platform::Result<InputScript> loaded = InputScript::load(options_.inputFile);
+        if (!loaded) {
+            std::fprintf(stderr, "coil: %s\n%s", loaded.message().c_str(), Options::usage());
             return 2;
         }
+        script = std::move(loaded.value());
     }
     installStopSignals();
     StdoutLog log;
@@ -339,7 +339,7 @@ int Simulation::runHeadless() {
         pilot.emplace(options_.seed);
     }
     const double dt = options_.dt;
-    const long frames = std::lround(options_.seconds / dt);
+    const long frames = options_.frames();
     bool shot = options_.screenshot.empty();
     double time = 0.0;
     int status = 0;

@@ -56,11 +56,9 @@ void gatherFolder(const fs::path& root, const char* folder, std::set<std::string
         }
     }
     for (const std::string& file : files) {
-        Json json;
-        platform::FaultList faults;
         // The content check before this one has reported whatever cannot be read.
-        if (platform::content::JsonFile::read(root, file, json, faults)) {
-            gatherTags(json, tags);
+        if (auto json = platform::content::JsonFile::read(root, file)) {
+            gatherTags(json.value(), tags);
         }
     }
 }

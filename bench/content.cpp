@@ -102,10 +102,8 @@ void BM_LevelLoadCold(benchmark::State& state) {
     platform::Engine engine;
     for (auto _ : state) {
         platform::ContentLoader loader(generated().root());
-        platform::FaultList faults;
-        const platform::Status loaded = loader.install(engine, faults)
-                                            ? engine.loadNow(0)
-                                            : platform::Status::Fail(faults.text());
+        platform::Status installed = loader.install(engine);
+        const platform::Status loaded = installed ? engine.loadNow(0) : installed;
         if (!loaded) {
             const std::string error = "the generated level did not load: " + loaded.message();
             state.SkipWithError(error.c_str());
@@ -121,9 +119,8 @@ BENCHMARK(BM_LevelLoadCold)->Unit(benchmark::kMillisecond);
 void BM_LevelLoadCached(benchmark::State& state) {
     platform::Engine engine;
     platform::ContentLoader loader(generated().root());
-    platform::FaultList faults;
-    const platform::Status loaded =
-        loader.install(engine, faults) ? engine.loadNow(0) : platform::Status::Fail(faults.text());
+    platform::Status installed = loader.install(engine);
+    const platform::Status loaded = installed ? engine.loadNow(0) : installed;
     if (!loaded) {
         const std::string error = "the generated level did not load: " + loaded.message();
         state.SkipWithError(error.c_str());
@@ -141,7 +138,12 @@ BENCHMARK(BM_LevelLoadCached)->Unit(benchmark::kMillisecond);
 void BM_TemplateSpawn(benchmark::State& state) {
     platform::Engine engine;
     platform::ContentLoader loader(generated().root());
-    platform::ObjectTemplate crowd = loader.findTemplate("Crowd");
+    platform::Result<platform::ObjectTemplate> found = loader.findTemplate("Crowd");
+    if (!found) {
+        state.SkipWithError(found.message().c_str());
+        return;
+    }
+    platform::ObjectTemplate crowd = found.value();
     for (auto _ : state) {
         platform::GameObject* copy = engine.Instantiate(crowd, glm::vec3(1, 0, 0));
         benchmark::DoNotOptimize(copy);

@@ -57,8 +57,7 @@ struct Game {
 
     bool load(int scene, benchmark::State& state) {
         platform::ContentLoader content;
-        platform::FaultList faults;
-        if (!content.install(engine, faults) || !engine.loadNow(scene)) {
+        if (!content.install(engine) || !engine.loadNow(scene)) {
             state.SkipWithError("the shipped content does not load");
             return false;
         }
@@ -125,7 +124,12 @@ void BM_StressCrowd(benchmark::State& state) {
         return;
     }
     platform::ContentLoader content;
-    platform::ObjectTemplate person = content.findTemplate("Person");
+    platform::Result<platform::ObjectTemplate> found = content.findTemplate("Person");
+    if (!found) {
+        state.SkipWithError(found.message().c_str());
+        return;
+    }
+    platform::ObjectTemplate person = found.value();
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(extra))));
     const float spacing = 1.6f;
     const float half = spacing * static_cast<float>(side) * 0.5f + 4.f;

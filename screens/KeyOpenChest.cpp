@@ -17,15 +17,17 @@
 COIL_REGISTER_COMPONENT(KeyOpenChest)
 
 void KeyOpenChest::Reflect(platform::TypeBuilder<KeyOpenChest>& t) {
-    t.field("buttonValues", &KeyOpenChest::buttonValues)
+    // Counts, amounts, speeds, rates, distances and times: none of them below 0.
+    constexpr auto kNotNegative = platform::FieldRange::atLeast(0);
+    t.field("buttonValues", &KeyOpenChest::buttonValues, kNotNegative)
         .field("maskButtons", &KeyOpenChest::maskButtons)
         .field("hiddenGifts", &KeyOpenChest::hiddenGifts)
-        .field("count", &KeyOpenChest::count)
-        .field("gemMaxValue", &KeyOpenChest::gemMaxValue)
-        .field("gemMinValue", &KeyOpenChest::gemMinValue)
-        .field("goldMaxValue", &KeyOpenChest::goldMaxValue)
-        .field("goldMinValue", &KeyOpenChest::goldMinValue)
-        .field("buttonPressCount", &KeyOpenChest::buttonPressCount)
+        .field("count", &KeyOpenChest::count, kNotNegative)
+        .field("gemMaxValue", &KeyOpenChest::gemMaxValue, kNotNegative)
+        .field("gemMinValue", &KeyOpenChest::gemMinValue, kNotNegative)
+        .field("goldMaxValue", &KeyOpenChest::goldMaxValue, kNotNegative)
+        .field("goldMinValue", &KeyOpenChest::goldMinValue, kNotNegative)
+        .field("buttonPressCount", &KeyOpenChest::buttonPressCount, kNotNegative)
         .field("keySprite", &KeyOpenChest::keySprite)
         .field("extra3keysBtn", &KeyOpenChest::extra3keysBtn)
         .field("myanimator", &KeyOpenChest::myanimator)

@@ -14,7 +14,7 @@
 COIL_REGISTER_COMPONENT(LevelManager)
 
 void LevelManager::Reflect(platform::TypeBuilder<LevelManager>& t) {
-    t.field("totalLevels", &LevelManager::totalLevels)
+    t.field("totalLevels", &LevelManager::totalLevels, platform::FieldRange::atLeast(0))
         .field("levelText", &LevelManager::levelText)
         .field("nextLevelText", &LevelManager::nextLevelText)
         .method("NextLevel", &LevelManager::NextLevel)

@@ -9,8 +9,9 @@
 COIL_REGISTER_COMPONENT(SceneLoader)
 
 void SceneLoader::Reflect(platform::TypeBuilder<SceneLoader>& t) {
-    t.field("withoutGaintLevelsMain", &SceneLoader::withoutGaintLevelsMain)
-        .field("totalLevels", &SceneLoader::totalLevels)
+    t.field("withoutGaintLevelsMain", &SceneLoader::withoutGaintLevelsMain,
+            platform::FieldRange::atLeast(1))
+        .field("totalLevels", &SceneLoader::totalLevels, platform::FieldRange::atLeast(0))
         .field("levelName", &SceneLoader::levelName)
         .method("LoadNormalLevels", &SceneLoader::LoadNormalLevels)
         .method("LoadWithoutGaintLevels", &SceneLoader::LoadWithoutGaintLevels);

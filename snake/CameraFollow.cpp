@@ -13,7 +13,7 @@
 COIL_REGISTER_COMPONENT(CameraFollow)
 
 void CameraFollow::Reflect(platform::TypeBuilder<CameraFollow>& t) {
-    t.field("speed", &CameraFollow::speed)
+    t.field("speed", &CameraFollow::speed, platform::FieldRange::atLeast(0))
         .field("target", &CameraFollow::target)
         .field("cameraOffset", &CameraFollow::cameraOffset);
 }

@@ -23,20 +23,22 @@
 COIL_REGISTER_COMPONENT(EatScript)
 
 void EatScript::Reflect(platform::TypeBuilder<EatScript>& t) {
+    // Counts, amounts, speeds, rates, distances and times: none of them below 0.
+    constexpr auto kNotNegative = platform::FieldRange::atLeast(0);
     t.field("isEating", &EatScript::isEating)
         .field("isSwallow", &EatScript::isSwallow)
         .field("_hitTarget", &EatScript::_hitTarget)
         .field("_isAnimPlay", &EatScript::_isAnimPlay)
         .field("targetPos", &EatScript::targetPos)
         .field("endPos", &EatScript::endPos)
-        .field("_newScale", &EatScript::_newScale)
+        .field("_newScale", &EatScript::_newScale, kNotNegative)
         .field("isTimerStarted", &EatScript::isTimerStarted)
         .field("vaccumEnd", &EatScript::vaccumEnd)
-        .field("eatCountModifier", &EatScript::eatCountModifier)
+        .field("eatCountModifier", &EatScript::eatCountModifier, platform::FieldRange::atLeast(1))
         .field("_imageComp", &EatScript::_imageComp)
         .field("mcoll", &EatScript::mcoll)
         .field("scoll", &EatScript::scoll)
-        .field("eatCount", &EatScript::eatCount)
+        .field("eatCount", &EatScript::eatCount, kNotNegative)
         .field("isLastCharacterEat", &EatScript::isLastCharacterEat)
         .field("_isLastStarted", &EatScript::_isLastStarted)
         .field("_anim", &EatScript::_anim)

@@ -18,7 +18,7 @@ COIL_REGISTER_COMPONENT(FollowObject)
 
 void FollowObject::Reflect(platform::TypeBuilder<FollowObject>& t) {
     t.field("target", &FollowObject::target)
-        .field("_smoothTime", &FollowObject::_smoothTime)
+        .field("_smoothTime", &FollowObject::_smoothTime, platform::FieldRange::atLeast(0))
         .field("_velocity", &FollowObject::_velocity)
         .field("isClimbing", &FollowObject::isClimbing)
         .field("isHitByBlock", &FollowObject::isHitByBlock)

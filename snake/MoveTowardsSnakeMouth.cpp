@@ -22,7 +22,7 @@ COIL_REGISTER_COMPONENT(MoveTowardsSnakeMouth)
 
 void MoveTowardsSnakeMouth::Reflect(platform::TypeBuilder<MoveTowardsSnakeMouth>& t) {
     t.field("isMoving", &MoveTowardsSnakeMouth::isMoving)
-        .field("_newScale", &MoveTowardsSnakeMouth::_newScale)
+        .field("_newScale", &MoveTowardsSnakeMouth::_newScale, platform::FieldRange::atLeast(0))
         .field("_isAnim", &MoveTowardsSnakeMouth::_isAnim);
 }
 

@@ -110,32 +110,41 @@ public:
     float number(const Json& object, const std::string& at, std::string_view key,
                  float fallback) const {
         const Json* j = find(object, key);
-        float out = fallback;
-        if (j && !ValueParser::number(*j, out)) {
-            wrong(join(at, key), "a number", *j);
+        if (!j) {
             return fallback;
         }
-        return out;
+        Result<float> out = ValueParser::number(*j);
+        if (!out) {
+            wrong(join(at, key), out.message(), *j);
+            return fallback;
+        }
+        return out.value();
     }
     int integer(const Json& object, const std::string& at, std::string_view key,
                 int fallback) const {
         const Json* j = find(object, key);
-        int out = fallback;
-        if (j && !ValueParser::integer(*j, out)) {
-            wrong(join(at, key), "an integer", *j);
+        if (!j) {
             return fallback;
         }
-        return out;
+        Result<int> out = ValueParser::integer(*j);
+        if (!out) {
+            wrong(join(at, key), out.message(), *j);
+            return fallback;
+        }
+        return out.value();
     }
     bool boolean(const Json& object, const std::string& at, std::string_view key,
                  bool fallback) const {
         const Json* j = find(object, key);
-        bool out = fallback;
-        if (j && !ValueParser::boolean(*j, out)) {
-            wrong(join(at, key), "a boolean", *j);
+        if (!j) {
             return fallback;
         }
-        return out;
+        Result<bool> out = ValueParser::boolean(*j);
+        if (!out) {
+            wrong(join(at, key), out.message(), *j);
+            return fallback;
+        }
+        return out.value();
     }
     std::string string(const Json& object, const std::string& at, std::string_view key) const {
         const Json* j = find(object, key);
@@ -202,15 +211,15 @@ public:
             }
             for (std::size_t k = 0; k < keys->size(); ++k) {
                 const Json& key = (*keys)[k];
-                AnimationTrack::Key value{0.f, glm::vec3(0.f)};
-                glm::vec4 v(0.f);
-                if (!key.is_array() || key.size() != 2 ||
-                    !ValueParser::number(key[0], value.time) ||
-                    !ValueParser::vector(key[1], 3, v)) {
+                Result<float> time = key.is_array() && key.size() == 2 ? ValueParser::number(key[0])
+                                                                       : Status::Fail("a time");
+                Result<glm::vec4> v =
+                    time ? ValueParser::vector(key[1], 3) : Status::Fail("a vector");
+                if (!time || !v) {
                     wrong(index(join(here, "keys"), k), "[time, [x, y, z]]", key);
                     continue;
                 }
-                value.value = glm::vec3(v);
+                AnimationTrack::Key value{time.value(), glm::vec3(v.value())};
                 if (!track.keys.empty() && value.time < track.keys.back().time) {
                     entry_.fieldFault(index(join(here, "keys"), k),
                                       "a time not before the key ahead of it");

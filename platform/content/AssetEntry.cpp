@@ -3,7 +3,6 @@
 #include "platform/content/FaultList.hpp"
 #include "platform/content/JsonFile.hpp"
 #include "platform/content/ValueParser.hpp"
-#include "platform/core/TypeInfo.hpp"
 
 #include <algorithm>
 
@@ -34,33 +33,15 @@ void AssetEntry::wrong(std::string_view key, std::string_view expected, const Js
 }
 
 bool AssetEntry::boolean(std::string_view key, bool fallback) const {
-    const Json* j = value(key);
-    bool out = fallback;
-    if (j && !ValueParser::boolean(*j, out)) {
-        wrong(key, "a boolean", *j);
-        return fallback;
-    }
-    return out;
+    return read(key, fallback, [](const Json& j) { return ValueParser::boolean(j); });
 }
 
 int AssetEntry::integer(std::string_view key, int fallback) const {
-    const Json* j = value(key);
-    int out = fallback;
-    if (j && !ValueParser::integer(*j, out)) {
-        wrong(key, "an integer", *j);
-        return fallback;
-    }
-    return out;
+    return read(key, fallback, [](const Json& j) { return ValueParser::integer(j); });
 }
 
 float AssetEntry::number(std::string_view key, float fallback) const {
-    const Json* j = value(key);
-    float out = fallback;
-    if (j && !ValueParser::number(*j, out)) {
-        wrong(key, "a number", *j);
-        return fallback;
-    }
-    return out;
+    return read(key, fallback, [](const Json& j) { return ValueParser::number(j); });
 }
 
 std::string AssetEntry::string(std::string_view key, std::string fallback) const {
@@ -76,33 +57,17 @@ std::string AssetEntry::string(std::string_view key, std::string fallback) const
 }
 
 glm::vec2 AssetEntry::vec2(std::string_view key, glm::vec2 fallback) const {
-    const Json* j = value(key);
-    glm::vec4 v(fallback, 0.f, 0.f);
-    if (j && !ValueParser::vector(*j, 2, v)) {
-        wrong(key, ValueParser::vectorExpected(2), *j);
-        return fallback;
-    }
-    return glm::vec2(v);
+    return glm::vec2(read(key, glm::vec4(fallback, 0.f, 0.f),
+                          [](const Json& j) { return ValueParser::vector(j, 2); }));
 }
 
 glm::vec3 AssetEntry::vec3(std::string_view key, glm::vec3 fallback) const {
-    const Json* j = value(key);
-    glm::vec4 v(fallback, 0.f);
-    if (j && !ValueParser::vector(*j, 3, v)) {
-        wrong(key, ValueParser::vectorExpected(3), *j);
-        return fallback;
-    }
-    return glm::vec3(v);
+    return glm::vec3(read(key, glm::vec4(fallback, 0.f),
+                          [](const Json& j) { return ValueParser::vector(j, 3); }));
 }
 
 Color AssetEntry::color(std::string_view key, Color fallback) const {
-    const Json* j = value(key);
-    Color out = fallback;
-    if (j && !ValueParser::color(*j, out)) {
-        wrong(key, fieldKindName(FieldKind::Color), *j);
-        return fallback;
-    }
-    return out;
+    return read(key, fallback, [](const Json& j) { return ValueParser::color(j); });
 }
 
 std::filesystem::path AssetEntry::binaryFile(std::string_view key) const {

@@ -2,6 +2,7 @@
 
 #include "platform/content/Json.hpp"
 #include "platform/core/Color.hpp"
+#include "platform/core/Status.hpp"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -56,6 +57,19 @@ public:
 
 private:
     const content::Json* value(std::string_view key) const;
+    // The value of `key` as `parse` reads it; the fallback when absent or (with a fault) wrong.
+    template <class T, class Parse> T read(std::string_view key, T fallback, Parse parse) const {
+        const content::Json* j = value(key);
+        if (!j) {
+            return fallback;
+        }
+        Result<T> out = parse(*j);
+        if (!out) {
+            wrong(key, out.message(), *j);
+            return fallback;
+        }
+        return std::move(out.value());
+    }
     void wrong(std::string_view key, std::string_view expected, const content::Json& got) const;
 
     std::string kind_;

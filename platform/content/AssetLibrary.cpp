@@ -108,8 +108,10 @@ void AssetLibrary::loadFile(const fs::path& root, const std::string& file, Folde
     FileReport report;
     report.file = file;
     FaultList& faults = report.faults;
-    Json doc;
-    if (JsonFile::read(root, file, doc, faults)) {
+    Result<Json> read = JsonFile::read(root, file);
+    faults.append(read.status());
+    if (read) {
+        const Json& doc = read.value();
         const Json* kind = nullptr;
         const Json* assets = nullptr;
         bool shape = doc.is_object();

@@ -78,11 +78,13 @@ void ContentCache::compile(TemplateEntry& entry) {
     entry.state = TemplateEntry::State::Compiling;
     auto plan = std::make_shared<ScenePlan>();
     std::vector<NamedTemplate> named;
-    Json doc;
-    if (JsonFile::read(root_, entry.file, doc, entry.faults)) {
+    Result<Json> doc = JsonFile::read(root_, entry.file);
+    if (doc) {
         PlanCompiler compiler(*this, entry.file, entry.faults);
-        compiler.compileTemplate(doc, entry.name, *plan);
+        compiler.compileTemplate(doc.value(), entry.name, *plan);
         named = compiler.named();
+    } else {
+        entry.faults.append(doc.status());
     }
     if (!entry.faults.empty() || plan->roots.size() != 1) {
         entry.state = TemplateEntry::State::Failed;
@@ -119,15 +121,17 @@ const SceneEntry& ContentCache::scene(const std::string& file) {
         return *it->second;
     }
     auto entry = std::make_unique<SceneEntry>();
-    Json doc;
-    if (JsonFile::read(root_, file, doc, entry->faults)) {
+    Result<Json> doc = JsonFile::read(root_, file);
+    if (doc) {
         auto plan = std::make_shared<ScenePlan>();
         PlanCompiler compiler(*this, file, entry->faults);
-        compiler.compileScene(doc, *plan);
+        compiler.compileScene(doc.value(), *plan);
         checkNamed(file, compiler.named(), entry->faults);
         if (entry->faults.empty()) {
             entry->plan = std::move(plan);
         }
+    } else {
+        entry->faults.append(doc.status());
     }
     const SceneEntry& out = *entry;
     scenes_[file] = std::move(entry);

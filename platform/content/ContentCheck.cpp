@@ -12,13 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool fail(CheckReport& report, const std::string& file, const FaultList& faults) {
-    report.ok = false;
-    report.badFile = file;
+void noteFaults(CheckReport& report, const std::string& file, const FaultList& faults) {
+    report.badFiles.push_back(file);
     report.faults.append(faults);
-    report.summary =
-        file + ": " + std::to_string(faults.size()) + (faults.size() == 1 ? " fault" : " faults");
-    return false;
+}
+
+std::string count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // scenes/**/*.json that the build list does not name, sorted.
@@ -50,21 +50,24 @@ CheckReport ContentCheck::run(const fs::path& root) {
     if (!fs::is_directory(root, ec)) {
         FaultList faults;
         faults.add(root.string(), "", "no such content folder");
-        fail(report, root.string(), faults);
+        noteFaults(report, root.string(), faults);
+        report.summary = root.string() + ": no such content folder";
         return report;
     }
 
-    FaultList faults;
+    // A bad build list still leaves every scene file to check, as unlisted ones.
     BuildList list;
-    if (!ContentLoader::loadBuildList(root, list, faults)) {
-        fail(report, "build.json", faults);
-        return report;
+    if (Result<BuildList> read = ContentLoader::loadBuildList(root); read) {
+        list = std::move(read.value());
+    } else {
+        FaultList faults;
+        faults.append(read.status());
+        noteFaults(report, "build.json", faults);
     }
 
     for (const auto& file : AssetLibrary::instance().load(root)) {
         if (!file.faults.empty()) {
-            fail(report, file.file, file.faults);
-            return report;
+            noteFaults(report, file.file, file.faults);
         }
         report.assets += file.assets;
     }
@@ -73,10 +76,10 @@ CheckReport ContentCheck::run(const fs::path& root) {
     for (const auto& name : loader.templateNames()) {
         const FaultList& tf = loader.checkTemplate(name);
         if (!tf.empty()) {
-            fail(report, "templates/" + name + ".json", tf);
-            return report;
+            noteFaults(report, "templates/" + name + ".json", tf);
+        } else {
+            ++report.templates;
         }
-        ++report.templates;
     }
 
     std::set<std::string> listed(list.files.begin(), list.files.end());
@@ -92,12 +95,20 @@ CheckReport ContentCheck::run(const fs::path& root) {
     for (const auto& file : scenes) {
         const FaultList& sf = loader.checkScene(file);
         if (!sf.empty()) {
-            fail(report, file, sf);
-            return report;
+            noteFaults(report, file, sf);
+        } else {
+            ++report.scenes;
         }
-        ++report.scenes;
     }
 
+    if (!report.badFiles.empty()) {
+        const std::size_t n = report.faults.size();
+        report.summary = report.badFiles.size() == 1
+                             ? report.badFiles.front() + ": " + count(n, "fault", "faults")
+                             : count(n, "fault", "faults") + " in " +
+                                   count(report.badFiles.size(), "file", "files");
+        return report;
+    }
     report.ok = true;
     report.summary = "content OK: " + std::to_string(list.files.size()) +
                      " scenes in the build list, " + std::to_string(report.scenes) +

@@ -4,14 +4,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// What `coil check` found: either every file is good (ok, and a one-line summary), or the
-// first bad file and every fault in it.
+// What `coil check` found: every file is good (ok, and a one-line summary), or every fault of
+// every bad file, the files in check order.
 struct CheckReport {
     bool ok = false;
-    std::string badFile;
+    std::vector<std::string> badFiles;
     FaultList faults;
     std::string summary;
     std::size_t scenes = 0;
@@ -20,8 +21,8 @@ struct CheckReport {
 };
 
 // Validates a whole content folder, in this order: build.json, the asset files, every template,
-// the scenes of the build list, then any other scene file in scenes/. Stops at the first bad
-// file.
+// the scenes of the build list, then any other scene file in scenes/. A bad file does not stop
+// the check: every file is checked and every fault reported.
 class ContentCheck {
 public:
     static CheckReport run(const std::filesystem::path& root);

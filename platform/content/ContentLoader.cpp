@@ -19,14 +19,14 @@ const fs::path& ContentLoader::root() const {
     return cache_->root();
 }
 
-bool ContentLoader::loadBuildList(const fs::path& root, BuildList& out, FaultList& faults) {
+Result<BuildList> ContentLoader::loadBuildList(const fs::path& root) {
     const std::string file = "build.json";
-    const std::size_t before = faults.size();
-    out = BuildList();
-    Json doc;
-    if (!JsonFile::read(root, file, doc, faults)) {
-        return false;
+    Result<Json> read = JsonFile::read(root, file);
+    if (!read) {
+        return read.status();
     }
+    const Json& doc = read.value();
+    FaultList faults;
     const Json* scenes = nullptr;
     if (doc.is_object()) {
         for (const auto& item : doc.items()) {
@@ -39,11 +39,12 @@ bool ContentLoader::loadBuildList(const fs::path& root, BuildList& out, FaultLis
     }
     if (!scenes || !scenes->is_array()) {
         faults.add(file, "", "build.json holds {\"scenes\": [\"scenes/Start.json\", ...]}");
-        return false;
+        return faults.status();
     }
     if (scenes->empty()) {
         faults.add(file, "", "scenes: lists no scene; build index 0 is the start scene");
     }
+    BuildList out;
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const Json& s = (*scenes)[i];
         std::string where = "scenes[" + std::to_string(i) + "]";
@@ -62,15 +63,14 @@ bool ContentLoader::loadBuildList(const fs::path& root, BuildList& out, FaultLis
         out.files.push_back(path);
         out.names.push_back(fs::path(path).stem().string());
     }
-    if (faults.size() != before) {
-        out = BuildList();
-        return false;
+    if (!faults.empty()) {
+        return faults.status();
     }
-    return true;
+    return out;
 }
 
-bool ContentLoader::loadBuildList(BuildList& out, FaultList& faults) const {
-    return loadBuildList(root(), out, faults);
+Result<BuildList> ContentLoader::loadBuildList() const {
+    return loadBuildList(root());
 }
 
 SceneSource ContentLoader::sceneSource(BuildList list) const {
@@ -84,10 +84,7 @@ SceneSource ContentLoader::sceneSource(BuildList list) const {
         const content::SceneEntry& entry =
             cache->scene(files[static_cast<std::size_t>(buildIndex)]);
         if (!entry.plan) {
-            error = entry.faults.text();
-            if (!error.empty() && error.back() == '\n') {
-                error.pop_back();
-            }
+            error = entry.faults.status().message();
             return false;
         }
         SceneBuild build(scene);
@@ -96,44 +93,38 @@ SceneSource ContentLoader::sceneSource(BuildList list) const {
     };
 }
 
-bool ContentLoader::install(Engine& engine, FaultList& faults) const {
-    BuildList list;
-    if (!loadBuildList(list, faults)) {
-        return false;
+Status ContentLoader::install(Engine& engine) const {
+    Result<BuildList> list = loadBuildList();
+    if (!list) {
+        return list.status();
     }
-    std::vector<std::string> names = list.names;
-    engine.setBuildList(std::move(names), sceneSource(std::move(list)));
-    return true;
+    std::vector<std::string> names = list->names;
+    engine.setBuildList(std::move(names), sceneSource(std::move(list.value())));
+    return Status::Ok();
 }
 
 const FaultList& ContentLoader::checkScene(const std::string& file) const {
     return cache_->scene(file).faults;
 }
 
-bool ContentLoader::buildScene(const std::string& file, Scene& scene, FaultList& faults) const {
+Status ContentLoader::buildScene(const std::string& file, Scene& scene) const {
     const content::SceneEntry& entry = cache_->scene(file);
     if (!entry.plan) {
-        faults.append(entry.faults);
-        return false;
+        return entry.faults.status();
     }
     SceneBuild build(scene);
     entry.plan->build(scene);
-    return true;
+    return Status::Ok();
 }
 
-ObjectTemplate ContentLoader::findTemplate(std::string_view name, FaultList* faults) const {
+Result<ObjectTemplate> ContentLoader::findTemplate(std::string_view name) const {
     content::TemplateEntry* entry = cache_->templateEntry(name);
     if (!entry) {
-        if (faults) {
-            faults->add("templates/" + std::string(name) + ".json", "", "no such file");
-        }
-        return {};
+        return Status::Fail("templates/" + std::string(name) + ".json: no such file");
     }
     if (entry->state != content::TemplateEntry::State::Ready) {
-        if (faults) {
-            faults->append(entry->faults);
-        }
-        return {};
+        return entry->faults.empty() ? Status::Fail(entry->file + ": cannot be used")
+                                     : entry->faults.status();
     }
     return entry->handle;
 }

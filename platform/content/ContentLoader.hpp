@@ -4,6 +4,7 @@
 #include "platform/content/FaultList.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/ObjectTemplate.hpp"
+#include "platform/core/Status.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -31,9 +32,10 @@ struct BuildList {
 // everything handed out (scene sources, templates), so those stay usable after the loader goes.
 //
 //   platform::ContentLoader content;               // the game's content folder
-//   platform::FaultList faults;
-//   if (!content.install(engine, faults)) { print faults.text(); exit }
+//   if (platform::Status s = content.install(engine); !s) { print s.message(); exit }
 //   engine.loadNow(0);
+//
+// Calls that fail on content faults give every fault line in their message.
 class ContentLoader {
 public:
     explicit ContentLoader(std::filesystem::path root = ContentRoot::get());
@@ -41,23 +43,22 @@ public:
     const std::filesystem::path& root() const;
 
     // Reads content/build.json: {"scenes": ["scenes/Start.json", ...]}.
-    static bool loadBuildList(const std::filesystem::path& root, BuildList& out, FaultList& faults);
-    bool loadBuildList(BuildList& out, FaultList& faults) const;
+    static Result<BuildList> loadBuildList(const std::filesystem::path& root);
+    Result<BuildList> loadBuildList() const;
     // Builds the scene of a build index into the (building) scene the engine hands it; on a
     // fault, reports every fault line and builds nothing.
     SceneSource sceneSource(BuildList list) const;
     // Reads build.json and gives its scenes to the engine.
-    bool install(Engine& engine, FaultList& faults) const;
+    Status install(Engine& engine) const;
 
     // The faults of one scene file (relative to the content folder); empty when it is good.
     const FaultList& checkScene(const std::string& file) const;
     // Builds a scene file into `scene` (top level, file order); nothing when it has faults.
     // The objects are activated when the outermost build of `scene` ends.
-    bool buildScene(const std::string& file, Scene& scene, FaultList& faults) const;
+    Status buildScene(const std::string& file, Scene& scene) const;
 
-    // A template by name, compiled and checked; an empty template (and its faults) when it is
-    // missing or bad.
-    ObjectTemplate findTemplate(std::string_view name, FaultList* faults = nullptr) const;
+    // A template by name, compiled and checked; its faults when it is missing or bad.
+    Result<ObjectTemplate> findTemplate(std::string_view name) const;
     const FaultList& checkTemplate(std::string_view name) const;
     std::vector<std::string> templateNames() const;
 

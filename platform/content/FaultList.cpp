@@ -38,6 +38,30 @@ void FaultList::append(const FaultList& other) {
     }
 }
 
+void FaultList::append(const Status& failure) {
+    const std::string& message = failure.message();
+    std::size_t start = 0;
+    while (start < message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) {
+            end = message.size();
+        }
+        if (end > start) {
+            addLine(message.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+}
+
+Status FaultList::status() const {
+    if (lines_.empty()) {
+        return Status::Ok();
+    }
+    std::string message = text();
+    message.pop_back();
+    return Status::Fail(std::move(message));
+}
+
 std::string FaultList::text() const {
     std::string out;
     for (const auto& line : lines_) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Status.hpp"
+
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -21,12 +23,16 @@ public:
                   std::string_view expected);
     void addLine(std::string line);
     void append(const FaultList& other);
+    // The lines of a failed call's message (nothing for a success).
+    void append(const Status& failure);
 
     bool empty() const { return lines_.empty(); }
     std::size_t size() const { return lines_.size(); }
     const std::vector<std::string>& lines() const { return lines_; }
     // Every line, each ended by a line break.
     std::string text() const;
+    // Success when empty, else a failure whose message is every line (no final line break).
+    Status status() const;
     void clear();
 
 private:

@@ -1,25 +1,31 @@
 #pragma once
 
 #include "platform/content/Json.hpp"
+#include "platform/core/Status.hpp"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace platform {
-class FaultList;
-}
-
 namespace platform::content {
 
-// Reads one content file. A file that cannot be read, or JSON text with a syntax error, becomes
-// a fault ("file: ..." or "file:line:col: ...") and false.
+// Reads JSON text that comes from outside the program: content files, input scripts. A file
+// that cannot be read, JSON text with a syntax error, a key given twice in one object, or
+// arrays and objects nested deeper than kMaxDepth fail with one line per fault, each
+// "name:line:col: what" ("name: what" for a file that cannot be read at all), joined by line
+// breaks.
+//
+// The nesting limit keeps hostile text from exhausting the stack: copying, printing and walking
+// a document recurse once per level. Real content nests about twenty levels deep.
 class JsonFile {
 public:
-    static bool read(const std::filesystem::path& root, const std::string& relative, Json& out,
-                     FaultList& faults);
-    static bool parse(std::string_view text, const std::string& relative, Json& out,
-                      FaultList& faults);
+    static constexpr int kMaxDepth = 512;
+
+    // A content file, `relative` to the content folder `root`; faults name it by `relative`.
+    static Result<Json> read(const std::filesystem::path& root, const std::string& relative);
+    // JSON text from `name`; `firstLine` is the line of `name` the text starts on (an input
+    // script parses one line at a time).
+    static Result<Json> parse(std::string_view text, std::string_view name, int firstLine = 1);
     // A path from a content file (build list entry, binary file of an asset) that stays inside
     // its folder: relative, with no "..", "." or empty parts.
     static bool safeRelative(std::string_view path);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -99,6 +101,29 @@ std::vector<std::string> componentNames() {
         out.push_back(t->name);
     }
     return out;
+}
+
+// "0 or more", "above 0", "0 to 1", "at most 1", "below 1".
+std::string rangeText(const FieldRange& range) {
+    auto number = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.9g", v);
+        return std::string(buffer);
+    };
+    const bool low = std::isfinite(range.low);
+    const bool high = std::isfinite(range.high);
+    if (low && high && range.lowIncluded && range.highIncluded) {
+        return number(range.low) + " to " + number(range.high);
+    }
+    std::string out;
+    if (low) {
+        out = range.lowIncluded ? number(range.low) + " or more" : "above " + number(range.low);
+    }
+    if (high) {
+        out += out.empty() ? "" : ", ";
+        out += range.highIncluded ? "at most " + number(range.high) : "below " + number(range.high);
+    }
+    return out.empty() ? "any number" : out;
 }
 
 constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
@@ -266,26 +291,32 @@ bool PlanCompiler::property(int index, const std::string& key, const Json& v) {
             wrong("a string");
         }
     } else if (key == "layer") {
-        int layer = 0;
-        if (ValueParser::integer(v, layer) && layer >= 0 && layer <= 31) {
-            o.layer = layer;
+        Result<int> layer = ValueParser::integer(v);
+        if (layer && layer.value() >= 0 && layer.value() <= 31) {
+            o.layer = layer.value();
         } else {
             wrong("an integer in 0..31");
         }
     } else if (key == "active") {
-        if (!ValueParser::boolean(v, o.active)) {
-            wrong("a boolean");
+        Result<bool> active = ValueParser::boolean(v);
+        if (active) {
+            o.active = active.value();
+        } else {
+            wrong(active.message());
         }
     } else if (key == "position" || key == "scale") {
-        glm::vec4 p(0.f);
-        if (ValueParser::vector(v, 3, p)) {
-            (key == "position" ? o.position : o.scale) = glm::vec3(p);
+        Result<glm::vec4> p = ValueParser::vector(v, 3);
+        if (p) {
+            (key == "position" ? o.position : o.scale) = glm::vec3(p.value());
         } else {
-            wrong(ValueParser::vectorExpected(3));
+            wrong(p.message());
         }
     } else if (key == "rotation") {
-        if (!ValueParser::quaternion(v, o.rotation)) {
-            wrong("an array of 3 Euler angles in degrees or 4 quaternion numbers (x, y, z, w)");
+        Result<glm::quat> q = ValueParser::quaternion(v);
+        if (q) {
+            o.rotation = q.value();
+        } else {
+            wrong(q.message());
         }
     } else {
         return false;
@@ -334,9 +365,13 @@ void PlanCompiler::component(int index, const std::string& key, const Json& fiel
         const std::string& fieldName = item.key();
         const FieldInfo* info = pc.type->field(fieldName);
         if (!info && fieldName == "enabled") {
-            if (!ValueParser::boolean(item.value(), pc.enabled)) {
+            Result<bool> enabled = ValueParser::boolean(item.value());
+            if (enabled) {
+                pc.enabled = enabled.value();
+            } else {
                 faults_.addField(file_, where(index), pc.key + ".enabled",
-                                 "a boolean, not " + ValueParser::describe(item.value()));
+                                 enabled.message() + ", not " +
+                                     ValueParser::describe(item.value()));
             }
             continue;
         }
@@ -540,13 +575,44 @@ bool PlanCompiler::value(const Json& j, const FieldType& type, PlanValue& out, c
         faults_.addField(file_, where(site.object), label, text);
         return false;
     };
+    // Takes a parsed value, or reports what was expected.
+    auto read = [&](auto parsed, auto& into) {
+        if (!parsed) {
+            return wrong(parsed.message());
+        }
+        into = std::move(parsed.value());
+        return true;
+    };
+    // A number outside the field's range reads "a number (0 or more), not -1".
+    const std::optional<FieldRange>& range = site.field->range;
+    auto inRange = [&](const std::string& expected, const double* v, int n) {
+        if (!range) {
+            return true;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!range->contains(v[i])) {
+                return wrong(expected + " (" + (n > 1 ? "each " : "") + rangeText(*range) + ")");
+            }
+        }
+        return true;
+    };
     switch (type.kind) {
     case FieldKind::Bool:
-        return ValueParser::boolean(j, out.b) || wrong(fieldKindName(type.kind));
-    case FieldKind::Int:
-        return ValueParser::integer(j, out.i) || wrong(fieldKindName(type.kind));
-    case FieldKind::Float:
-        return ValueParser::number(j, out.f) || wrong(fieldKindName(type.kind));
+        return read(ValueParser::boolean(j), out.b);
+    case FieldKind::Int: {
+        if (!read(ValueParser::integer(j), out.i)) {
+            return false;
+        }
+        const double v = out.i;
+        return inRange(fieldKindName(type.kind), &v, 1);
+    }
+    case FieldKind::Float: {
+        if (!read(ValueParser::number(j), out.f)) {
+            return false;
+        }
+        const double v = out.f;
+        return inRange(fieldKindName(type.kind), &v, 1);
+    }
     case FieldKind::String:
         if (!j.is_string()) {
             return wrong(fieldKindName(type.kind));
@@ -554,15 +620,19 @@ bool PlanCompiler::value(const Json& j, const FieldType& type, PlanValue& out, c
         out.s = j.get<std::string>();
         return true;
     case FieldKind::Vec2:
-        return ValueParser::vector(j, 2, out.v) || wrong(fieldKindName(type.kind));
     case FieldKind::Vec3:
-        return ValueParser::vector(j, 3, out.v) || wrong(fieldKindName(type.kind));
-    case FieldKind::Vec4:
-        return ValueParser::vector(j, 4, out.v) || wrong(fieldKindName(type.kind));
+    case FieldKind::Vec4: {
+        const int n = type.kind == FieldKind::Vec2 ? 2 : type.kind == FieldKind::Vec3 ? 3 : 4;
+        if (!read(ValueParser::vector(j, n), out.v)) {
+            return false;
+        }
+        const double v[4] = {out.v.x, out.v.y, out.v.z, out.v.w};
+        return inRange(fieldKindName(type.kind), v, n);
+    }
     case FieldKind::Quat:
-        return ValueParser::quaternion(j, out.q) || wrong(fieldKindName(type.kind));
+        return read(ValueParser::quaternion(j), out.q);
     case FieldKind::Color:
-        return ValueParser::color(j, out.color) || wrong(fieldKindName(type.kind));
+        return read(ValueParser::color(j), out.color);
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef: {
         std::string expected =

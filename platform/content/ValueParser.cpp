@@ -1,6 +1,7 @@
 #include "platform/content/ValueParser.hpp"
 
 #include "platform/core/MathUtil.hpp"
+#include "platform/core/TypeInfo.hpp"
 
 #include <cfloat>
 #include <climits>
@@ -43,103 +44,105 @@ bool hexColor(const std::string& s, Color& out) {
 
 } // namespace
 
-bool ValueParser::boolean(const Json& j, bool& out) {
+Result<bool> ValueParser::boolean(const Json& j) {
     if (!j.is_boolean()) {
-        return false;
+        return Status::Fail(fieldKindName(FieldKind::Bool));
     }
-    out = j.get<bool>();
-    return true;
+    return j.get<bool>();
 }
 
-bool ValueParser::integer(const Json& j, int& out) {
+Result<int> ValueParser::integer(const Json& j) {
     if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT_MAX)) {
-            return false;
+        if (u <= static_cast<std::uint64_t>(INT_MAX)) {
+            return static_cast<int>(u);
         }
-        out = static_cast<int>(u);
-        return true;
-    }
-    if (j.is_number_integer()) {
+    } else if (j.is_number_integer()) {
         auto v = j.get<std::int64_t>();
-        if (v < INT_MIN || v > INT_MAX) {
-            return false;
+        if (v >= INT_MIN && v <= INT_MAX) {
+            return static_cast<int>(v);
         }
-        out = static_cast<int>(v);
-        return true;
     }
-    return false;
+    return Status::Fail(fieldKindName(FieldKind::Int));
 }
 
-bool ValueParser::number(const Json& j, float& out) {
-    if (!j.is_number()) {
-        return false;
+Result<float> ValueParser::number(const Json& j) {
+    if (j.is_number()) {
+        double d = j.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX)) {
+            return static_cast<float>(d);
+        }
     }
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) {
-        return false;
-    }
-    out = static_cast<float>(d);
-    return true;
+    return Status::Fail(fieldKindName(FieldKind::Float));
 }
 
-bool ValueParser::vector(const Json& j, int n, glm::vec4& out) {
+Result<glm::vec4> ValueParser::vector(const Json& j, int n) {
     if (!j.is_array() || j.size() != static_cast<std::size_t>(n)) {
-        return false;
-    }
-    glm::vec4 v = out;
-    for (int i = 0; i < n; ++i) {
-        if (!number(j[static_cast<std::size_t>(i)], v[i])) {
-            return false;
-        }
-    }
-    out = v;
-    return true;
-}
-
-bool ValueParser::quaternion(const Json& j, glm::quat& out) {
-    if (!j.is_array()) {
-        return false;
+        return Status::Fail(vectorExpected(n));
     }
     glm::vec4 v(0.f);
-    if (j.size() == 3) {
-        if (!vector(j, 3, v)) {
-            return false;
+    for (int i = 0; i < n; ++i) {
+        Result<float> x = number(j[static_cast<std::size_t>(i)]);
+        if (!x) {
+            return Status::Fail(vectorExpected(n));
         }
-        out = quatFromEuler(glm::vec3(v));
-        return true;
+        v[i] = x.value();
     }
-    if (!vector(j, 4, v)) {
-        return false;
-    }
-    double length = std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
-                              static_cast<double>(v.z) * v.z + static_cast<double>(v.w) * v.w);
-    if (!(length > 1e-6)) {
-        return false;
-    }
-    out = glm::quat(static_cast<float>(v.w / length), static_cast<float>(v.x / length),
-                    static_cast<float>(v.y / length), static_cast<float>(v.z / length));
-    return true;
+    return v;
 }
 
-bool ValueParser::color(const Json& j, Color& out) {
+Result<glm::quat> ValueParser::quaternion(const Json& j) {
+    const Status wrong = Status::Fail(fieldKindName(FieldKind::Quat));
+    if (!j.is_array()) {
+        return wrong;
+    }
+    if (j.size() == 3) {
+        Result<glm::vec4> v = vector(j, 3);
+        if (!v) {
+            return wrong;
+        }
+        return quatFromEuler(glm::vec3(v.value()));
+    }
+    Result<glm::vec4> r = vector(j, 4);
+    if (!r) {
+        return wrong;
+    }
+    const glm::vec4& v = r.value();
+    double length = std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+                              static_cast<double>(v.z) * v.z + static_cast<double>(v.w) * v.w);
+    if (!(length > 1e-6) || !std::isfinite(length)) {
+        return wrong;
+    }
+    return glm::quat(static_cast<float>(v.w / length), static_cast<float>(v.x / length),
+                     static_cast<float>(v.y / length), static_cast<float>(v.z / length));
+}
+
+Result<Color> ValueParser::color(const Json& j) {
+    const Status wrong = Status::Fail(fieldKindName(FieldKind::Color));
+    Color out;
     if (j.is_string()) {
-        return hexColor(j.get_ref<const std::string&>(), out);
+        if (!hexColor(j.get_ref<const std::string&>(), out)) {
+            return wrong;
+        }
+        return out;
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
-        return false;
+        return wrong;
     }
-    glm::vec4 v(1.f);
-    if (!vector(j, static_cast<int>(j.size()), v)) {
-        return false;
+    Result<glm::vec4> r = vector(j, static_cast<int>(j.size()));
+    if (!r) {
+        return wrong;
+    }
+    glm::vec4 v = r.value();
+    if (j.size() == 3) {
+        v.a = 1.f;
     }
     for (int i = 0; i < 4; ++i) {
         if (v[i] < 0.f || v[i] > 1.f) {
-            return false;
+            return wrong;
         }
     }
-    out = Color(v.r, v.g, v.b, v.a);
-    return true;
+    return Color(v.r, v.g, v.b, v.a);
 }
 
 std::string ValueParser::describe(const Json& j) {

@@ -2,6 +2,7 @@
 
 #include "platform/content/Json.hpp"
 #include "platform/core/Color.hpp"
+#include "platform/core/Status.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
@@ -12,18 +13,19 @@ namespace platform::content {
 
 // Reads the plain value kinds from JSON, strictly: an int field takes only JSON integers, a
 // float any finite number, vectors exactly their number of elements. Shared by scene fields and
-// asset loaders, so both accept the same spellings.
+// asset loaders, so both accept the same spellings. A value of another kind fails with what was
+// expected ("an integer"), for the caller's fault line.
 class ValueParser {
 public:
-    static bool boolean(const Json& j, bool& out);
-    static bool integer(const Json& j, int& out);
-    static bool number(const Json& j, float& out);
-    // An array of exactly n (2..4) numbers; the rest of `out` is left as it was.
-    static bool vector(const Json& j, int n, glm::vec4& out);
+    static Result<bool> boolean(const Json& j);
+    static Result<int> integer(const Json& j);
+    static Result<float> number(const Json& j);
+    // An array of exactly n (2..4) numbers; the rest of the vector is 0.
+    static Result<glm::vec4> vector(const Json& j, int n);
     // Euler degrees [x, y, z] or a quaternion [x, y, z, w] (normalised; not all zero).
-    static bool quaternion(const Json& j, glm::quat& out);
+    static Result<glm::quat> quaternion(const Json& j);
     // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
-    static bool color(const Json& j, Color& out);
+    static Result<Color> color(const Json& j);
 
     // The value as written, shortened for a fault line.
     static std::string describe(const Json& j);

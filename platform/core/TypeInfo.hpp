@@ -13,7 +13,9 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -61,10 +63,47 @@ struct FieldType {
     std::function<void*(void* field, std::size_t index)> at;
 };
 
+// The values content may give a number field, stated by the component with the field:
+//   t.field("speed", &CameraFollow::speed, FieldRange::atLeast(0))
+// It holds for an int or float field, for each number of a vector field and for each element
+// of a list of them; a value outside it is a content fault, like a value of the wrong type.
+struct FieldRange {
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    bool lowIncluded = true;
+    bool highIncluded = true;
+
+    // `low` or more.
+    static constexpr FieldRange atLeast(double low) {
+        FieldRange r;
+        r.low = low;
+        return r;
+    }
+    // More than `low`.
+    static constexpr FieldRange above(double low) {
+        FieldRange r;
+        r.low = low;
+        r.lowIncluded = false;
+        return r;
+    }
+    // From `low` to `high`, both included.
+    static constexpr FieldRange between(double low, double high) {
+        FieldRange r;
+        r.low = low;
+        r.high = high;
+        return r;
+    }
+
+    constexpr bool contains(double v) const {
+        return (lowIncluded ? v >= low : v > low) && (highIncluded ? v <= high : v < high);
+    }
+};
+
 struct FieldInfo {
     std::string name;
     FieldType type;
     std::function<void*(Component&)> address;
+    std::optional<FieldRange> range;
 };
 
 struct MethodInfo {
@@ -95,6 +134,12 @@ template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
+template <class T>
+constexpr bool kIsNumber =
+    std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> ||
+    std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
+template <class T> constexpr bool kTakesRange = kIsNumber<T>;
+template <class T> constexpr bool kTakesRange<std::vector<T>> = kIsNumber<T>;
 } // namespace detail
 
 template <class T> FieldType makeFieldType() {
@@ -173,6 +218,14 @@ public:
         f.type = makeFieldType<T>();
         f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A number field (or vector, or list of them) with the values content may give it.
+    template <class T> TypeBuilder& field(std::string name, T C::*member, FieldRange range) {
+        static_assert(detail::kTakesRange<T>,
+                      "a range is for int and float fields, vectors and lists of them");
+        field(std::move(name), member);
+        info_.fields.back().range = range;
         return *this;
     }
 

@@ -78,7 +78,6 @@ private:
     float emitDebt_ = 0.f;
     bool emitting_ = false;
     bool playing_ = false;
-    bool stepped_ = false; // the RenderSystem stepped it this frame
 };
 
 } // namespace platform

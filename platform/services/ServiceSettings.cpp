@@ -2,6 +2,7 @@
 
 #include "platform/content/ContentCheck.hpp"
 #include "platform/content/ContentRoot.hpp"
+#include "platform/content/JsonFile.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -53,23 +54,6 @@ bool networkId(std::string_view s, char separator) {
            allOf(s.substr(17), 10, isDigit);
 }
 
-// Where a syntax error is, from its byte offset; the parser's own message is not used, since it
-// quotes the text around the error, and that text may be a key.
-std::string position(std::string_view text, std::size_t byte) {
-    std::size_t stop = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < stop; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
-
 const ServiceSettings::Key* findKey(std::string_view name) {
     for (const auto& k : ServiceSettings::keys()) {
         if (k.name == name) {
@@ -95,13 +79,18 @@ Read readFile(const fs::path& file, const std::string& label,
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        faults.add(label + ":" + position(text, e.byte), "", "not valid JSON");
+    // The user's file comes from outside the program: it is read through the same capped
+    // reader as content, so no text can nest deep enough to exhaust the stack.
+    // Its fault says only where the text goes wrong: the reader's own words may quote the text
+    // around the error, and that text may be a key.
+    Result<content::Json> parsed = content::JsonFile::parse(text, label);
+    if (!parsed) {
+        const std::string& why = parsed.message();
+        const std::size_t end = why.find(": ", label.size());
+        faults.add(end == std::string::npos ? label : why.substr(0, end), "", "not valid JSON");
         return Read::Unreadable;
     }
+    const Json& doc = parsed.value();
     if (!doc.is_object()) {
         faults.add(label, "", "expected an object of settings by key");
         return Read::Unreadable;

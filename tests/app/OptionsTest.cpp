@@ -10,13 +10,11 @@ using app::InputScript;
 using app::Options;
 
 TEST(Options, ReadsEverySimOption) {
-    std::string error;
     auto o = Options::parse(
         {"sim",        "--scene",  "3",           "--seconds",    "12.5",   "--dt",   "0.02",
          "--input",    "in.jsonl", "--autopilot", "--save",       "/tmp/x", "--seed", "7",
-         "--platform", "android",  "--summary",   "--screenshot", "a.png",  "--at",   "2"},
-        error);
-    ASSERT_TRUE(o) << error;
+         "--platform", "android",  "--summary",   "--screenshot", "a.png",  "--at",   "2"});
+    ASSERT_TRUE(o) << o.message();
     EXPECT_EQ(o->command, "sim");
     EXPECT_EQ(o->scene, 3);
     EXPECT_FLOAT_EQ(o->seconds, 12.5f);
@@ -29,12 +27,18 @@ TEST(Options, ReadsEverySimOption) {
     EXPECT_TRUE(o->summary);
     EXPECT_EQ(o->screenshot, "a.png");
     EXPECT_FLOAT_EQ(o->screenshotAt, 2.f);
+    EXPECT_EQ(o->frames(), 625);
+}
+
+TEST(Options, ALongRunCountsItsFrames) {
+    auto o = Options::parse({"sim", "--scene", "1", "--seconds", "1e9", "--dt", "0.0078125"});
+    ASSERT_TRUE(o) << o.message();
+    EXPECT_EQ(o->frames(), 128000000000L);
 }
 
 TEST(Options, PlayIsTheDefaultCommand) {
-    std::string error;
-    auto o = Options::parse({"--window", "540x960"}, error);
-    ASSERT_TRUE(o) << error;
+    auto o = Options::parse({"--window", "540x960"});
+    ASSERT_TRUE(o) << o.message();
     EXPECT_EQ(o->command, "play");
     EXPECT_EQ(o->windowWidth, 540);
     EXPECT_EQ(o->windowHeight, 960);
@@ -55,6 +59,33 @@ TEST(Options, RejectsBadArgumentsWithOneClearMessage) {
          "--seconds needs a number of seconds (0 or more), not 'ten'"},
         {{"sim", "--scene", "1", "--dt", "0"},
          "--dt needs a frame time in seconds (above 0, at most 1), not '0'"},
+        {{"sim", "--scene", "1", "--seconds", "3e17"},
+         "--seconds 3e17 at --dt 0.0166667 is more frames than a run can count (at most "
+         "9223372036854775807)"},
+        {{"sim", "--scene", "1", "--dt", "1e-45"},
+         "--seconds 10 at --dt 1e-45 is more frames than a run can count (at most "
+         "9223372036854775807)"},
+        {{"sim", "--scene", "1", "--seconds", "nan"},
+         "--seconds needs a number of seconds (0 or more), not 'nan'"},
+        {{"sim", "--scene", "1", "--seconds", "1e39"},
+         "--seconds needs a number of seconds (0 or more), not '1e39'"},
+        {{"sim", "--scene", "1", "--seconds", "-inf"},
+         "--seconds needs a number of seconds (0 or more), not '-inf'"},
+        {{"sim", "--scene", "1", "--seconds", " 5"},
+         "--seconds needs a number of seconds (0 or more), not ' 5'"},
+        {{"sim", "--scene", "1", "--dt", "-0.5"},
+         "--dt needs a frame time in seconds (above 0, at most 1), not '-0.5'"},
+        {{"sim", "--scene", "1", "--dt", "inf"},
+         "--dt needs a frame time in seconds (above 0, at most 1), not 'inf'"},
+        {{"sim", "--scene", "1", "--screenshot", "a.png", "--at", "nan"},
+         "--at needs a time in seconds (0 or more), not 'nan'"},
+        {{"sim", "--scene", "1", "--screenshot", "a.png", "--at", "20"},
+         "--at 20 comes after the end of the run (--seconds 10)"},
+        {{"sim", "--scene", "99999999999"},
+         "--scene needs a build index (0 or more), not '99999999999'"},
+        {{"sim", "--scene", "1", "--seed", "-1"},
+         "--seed needs a whole number (0 or more), not '-1'"},
+        {{"play", "--window", "0x0"}, "--window needs WIDTHxHEIGHT (e.g. 720x1280), not '0x0'"},
         {{"sim", "--scene", "1", "--platform", "wii"},
          "--platform must be desktop, android or ios, not 'wii'"},
         {{"sim", "--scene", "1", "--screenshot", "a.png"}, "--screenshot needs --at S"},
@@ -63,22 +94,21 @@ TEST(Options, RejectsBadArgumentsWithOneClearMessage) {
         {{"play", "--window", "big"}, "--window needs WIDTHxHEIGHT (e.g. 720x1280), not 'big'"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Options::parse(c.args, error));
-        EXPECT_EQ(error, c.message);
+        auto o = Options::parse(c.args);
+        EXPECT_FALSE(o);
+        EXPECT_EQ(o.message(), c.message);
     }
 }
 
 TEST(InputScript, ReadsActionsInTimeOrder) {
-    std::string error;
     auto s = InputScript::parse(R"({"t":1.3,"joystick":[0.0,1.0]}
 {"t":1.2,"touch":"begin","x":0.5,"y":0.7}
 
 {"t":9,"key":"space"}
 {"t":9.5,"click":"nextBtn"}
 {"t":10,"tap":true})",
-                                "in.jsonl", error);
-    ASSERT_TRUE(s) << error;
+                                "in.jsonl");
+    ASSERT_TRUE(s) << s.message();
     ASSERT_EQ(s->actions().size(), 5u);
     auto first = s->take(1.25);
     ASSERT_EQ(first.size(), 1u);
@@ -100,7 +130,11 @@ TEST(InputScript, ReportsTheFirstBadLine) {
         std::string message;
     };
     const Case cases[] = {
-        {"{\"t\":1,\"tap\":true}\nnot json", "in:2: not valid JSON"},
+        {"{\"t\":1,\"tap\":true}\nnot json",
+         "in:2:2: syntax error while parsing value - invalid literal; last read: 'no'"},
+        {"\n\n{\"t\":1,\"tap\":true,\"x\":" + std::string(100000, '[') + "}",
+         "in:3:534: arrays and objects nest deeper than 512 levels"},
+        {R"({"t":1,"t":2,"tap":true})", "in:1:8: duplicate key \"t\" in /; only the last counts"},
         {R"({"tap":true})", "in:1: \"t\" must be a time in seconds (0 or more)"},
         {R"({"t":-1,"tap":true})", "in:1: \"t\" must be a time in seconds (0 or more)"},
         {R"({"t":1})",
@@ -120,9 +154,9 @@ TEST(InputScript, ReportsTheFirstBadLine) {
         {R"([1,2])", "in:1: expected a JSON object"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(InputScript::parse(c.text, "in", error)) << c.text;
-        EXPECT_EQ(error, c.message) << c.text;
+        auto s = InputScript::parse(c.text, "in");
+        EXPECT_FALSE(s) << c.text;
+        EXPECT_EQ(s.message(), c.message) << c.text.substr(0, 60);
     }
 }
 

@@ -60,24 +60,46 @@ TEST(CheckCommand, GoodContentPrintsOneSummaryLine) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(CheckCommand, ListsEveryFaultOfTheFirstBadFile) {
+TEST(CheckCommand, ListsEveryFaultOfEveryBadFile) {
     TempContent content;
     writeGood(content);
     content.write("scenes/Level1.json", R"({"objects": [
         {"template": "Crowd", "overrides": {"Nope": {}}},
         {"name": "A", "components": {"TestFields": {"count": "x", "clip": "Hum"}}}]})");
-    // Also bad, but after the first bad file in check order.
     content.write("scenes/Unlisted.json", R"({"objects": [{"name": 1}]})");
+    content.write("templates/Bad.json", R"({"tag": 3})");
     Result r = check({"--content=" + content.root().string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(lines(r.err),
-              (Lines{"scenes/Level1.json:Crowd: overrides: \"Nope\" names no object of the "
+              (Lines{"templates/Bad.json:Bad: tag: a string, not 3",
+                     "scenes/Level1.json:Crowd: overrides: \"Nope\" names no object of the "
                      "template",
                      "scenes/Level1.json:A: TestFields.count: an integer, not \"x\"",
                      "scenes/Level1.json:A: TestFields.clip: the name of an asset of kind "
                      "testclip, not \"Hum\" (no such asset)",
-                     "coil check: scenes/Level1.json: 3 faults"}));
+                     "scenes/Unlisted.json:[0]: name: a string, not 1",
+                     "coil check: 5 faults in 3 files"}));
+}
+
+// Nesting that would exhaust the stack is a fault of its file, wherever it is.
+TEST(CheckCommand, DeeplyNestedJsonIsAFaultOfItsFile) {
+    TempContent content;
+    writeGood(content);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    content.write("build.json", R"({"scenes": )" + deep + "}");
+    content.write("assets/clips.json", R"({"kind": "testclip", "assets": )" + deep + "}");
+    content.write("templates/Crowd.json", R"({"a": )" + deep + R"(, "b": 1})");
+    content.write("scenes/Start.json", "{\"objects\":\n" + deep + "}");
+    Result r = check({"--content", content.root().string()});
+    EXPECT_EQ(r.status, 1);
+    const std::string limit = "arrays and objects nest deeper than 512 levels";
+    EXPECT_EQ(lines(r.err),
+              (Lines{"build.json:1:523: " + limit, "assets/clips.json:1:543: " + limit,
+                     "templates/Crowd.json:1:518: " + limit,
+                     // A scene that uses the bad template says so.
+                     "scenes/Level1.json:Crowd: template \"Crowd\" has faults",
+                     "scenes/Start.json:2:512: " + limit, "coil check: 5 faults in 5 files"}));
 }
 
 TEST(CheckCommand, ChecksBuildListAssetsAndTemplatesFirst) {
@@ -113,6 +135,20 @@ TEST(CheckCommand, ChecksBuildListAssetsAndTemplatesFirst) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(lines(r.err), c.expected);
     }
+}
+
+// The game's components state the ranges of their numbers; the check holds content to them.
+TEST(CheckCommand, GameNumbersOutsideTheirRangeAreFaults) {
+    TempContent content;
+    writeGood(content);
+    content.write("scenes/Level1.json", R"({"objects": [{"name": "Cam", "components": {
+        "CameraFollow": {"speed": -2}, "SnakeMovement": {"h": 3}}}]})");
+    Result r = check({"--content", content.root().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines(r.err),
+              (Lines{"scenes/Level1.json:Cam: CameraFollow.speed: a number (0 or more), not -2",
+                     "scenes/Level1.json:Cam: SnakeMovement.h: a number (-1 to 1), not 3",
+                     "coil check: scenes/Level1.json: 2 faults"}));
 }
 
 TEST(CheckCommand, BadArgumentsPrintUsage) {

@@ -38,6 +38,17 @@ void TestFields::Reflect(platform::TypeBuilder<TestFields>& t) {
         .field("clips", &TestFields::clips);
 }
 
+void TestRanges::Reflect(platform::TypeBuilder<TestRanges>& t) {
+    platform::FieldRange atMostOne;
+    atMostOne.high = 1;
+    t.field("lives", &TestRanges::lives, platform::FieldRange::atLeast(0))
+        .field("speed", &TestRanges::speed, platform::FieldRange::above(0))
+        .field("fill", &TestRanges::fill, platform::FieldRange::between(0, 1))
+        .field("size", &TestRanges::size, platform::FieldRange::atLeast(0))
+        .field("counts", &TestRanges::counts, platform::FieldRange::atLeast(0))
+        .field("offsets", &TestRanges::offsets, atMostOne);
+}
+
 void TestHooks::Awake() {
     platform::Log::write("Awake " + id);
 }
@@ -72,6 +83,7 @@ COIL_REGISTER_COMPONENT(TestMarker)
 COIL_REGISTER_COMPONENT(TestSpecialMarker)
 COIL_REGISTER_COMPONENT(TestFields)
 COIL_REGISTER_COMPONENT(TestHooks)
+COIL_REGISTER_COMPONENT(TestRanges)
 COIL_REGISTER_ASSET_KIND(TestClip::kKind, loadTestClip)
 
 TempContent::TempContent() {

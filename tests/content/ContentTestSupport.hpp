@@ -69,6 +69,19 @@ public:
     static void Reflect(platform::TypeBuilder<TestFields>& t);
 };
 
+// Numbers with the values content may give them.
+class TestRanges : public platform::Component {
+public:
+    int lives = 3;                  // 0 or more
+    float speed = 1.f;              // above 0
+    float fill = 0.5f;              // 0 to 1
+    glm::vec3 size{1.f};            // each 0 or more
+    std::vector<int> counts;        // each 0 or more
+    std::vector<glm::vec2> offsets; // each number at most 1
+
+    static void Reflect(platform::TypeBuilder<TestRanges>& t);
+};
+
 // Writes its hooks to the engine log: "<hook> <id>".
 class TestHooks : public platform::Component {
 public:

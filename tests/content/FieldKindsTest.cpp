@@ -35,9 +35,8 @@ TEST(ContentFields, EveryKindIsSetFromJson) {
 
     platform::Engine engine;
     platform::ContentLoader loader(content.root());
-    platform::FaultList faults;
-    ASSERT_TRUE(loader.buildScene("scenes/Fields.json", engine.activeScene(), faults))
-        << faults.text();
+    platform::Status built = loader.buildScene("scenes/Fields.json", engine.activeScene());
+    ASSERT_TRUE(built) << built.message();
 
     platform::Scene& scene = engine.activeScene();
     auto* f = scene.Find("Holder")->GetComponent<TestFields>();
@@ -94,10 +93,9 @@ TEST(ContentFields, ObjectPropertiesAndDefaults) {
       {"name": "Plain", "components": {"TestFields": {}}}
     ]})");
     platform::Engine engine;
-    platform::FaultList faults;
-    ASSERT_TRUE(platform::ContentLoader(content.root())
-                    .buildScene("scenes/Props.json", engine.activeScene(), faults))
-        << faults.text();
+    platform::Status built = platform::ContentLoader(content.root())
+                                 .buildScene("scenes/Props.json", engine.activeScene());
+    ASSERT_TRUE(built) << built.message();
     platform::GameObject* set = engine.activeScene().Find("Set");
     EXPECT_EQ(set->tag(), "Player");
     EXPECT_EQ(set->layer(), 12);

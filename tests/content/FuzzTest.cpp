@@ -47,11 +47,11 @@ protected:
         platform::ContentLoader loader(content.root());
         platform::Scene scene(engine, 7, "F");
         scene.BeginBuild();
-        platform::FaultList faults;
-        if (loader.buildScene("scenes/F.json", scene, faults)) {
+        platform::Status result = loader.buildScene("scenes/F.json", scene);
+        if (result) {
             ++built;
         } else {
-            EXPECT_FALSE(faults.empty());
+            EXPECT_FALSE(result.message().empty());
             ++rejected;
         }
     }

@@ -28,8 +28,8 @@ protected:
           {"name": "C", "components": {"TestHooks": {"id": "C"}}},
           {"name": "D", "components": {"TestHooks": {"id": "D"}, "TestFields": {"count": 0.5}}}]})");
         content.buildList({"scenes/Start.json", "scenes/Bad.json"});
-        platform::FaultList faults;
-        ASSERT_TRUE(loader.install(engine, faults)) << faults.text();
+        platform::Status installed = loader.install(engine);
+        ASSERT_TRUE(installed) << installed.message();
     }
 
     TempContent content;

@@ -46,9 +46,8 @@ TEST_F(Templates, InstanceWithOverrides) {
       {"template": "Crowd"},
       {"name": "Watcher", "components": {"TestFields": {"target": "/Holder/Crowd A/Body/Head"}}}
     ]})");
-    platform::FaultList faults;
-    ASSERT_TRUE(loader.buildScene("scenes/Level.json", engine.activeScene(), faults))
-        << faults.text();
+    platform::Status built = loader.buildScene("scenes/Level.json", engine.activeScene());
+    ASSERT_TRUE(built) << built.message();
     platform::Scene& scene = engine.activeScene();
 
     GameObject* a = scene.Find("Holder/Crowd A");
@@ -89,11 +88,12 @@ TEST_F(Templates, InstanceWithOverrides) {
 }
 
 TEST_F(Templates, SpawnedCopiesAreWholeAndIndependent) {
-    platform::FaultList faults;
-    platform::ObjectTemplate crowd = loader.findTemplate("Crowd", &faults);
-    ASSERT_TRUE(static_cast<bool>(crowd)) << faults.text();
+    platform::Result<platform::ObjectTemplate> found = loader.findTemplate("Crowd");
+    ASSERT_TRUE(found) << found.message();
+    platform::ObjectTemplate crowd = found.value();
+    ASSERT_TRUE(static_cast<bool>(crowd));
     content.write("scenes/Host.json", R"({"objects": [{"name": "Host"}]})");
-    ASSERT_TRUE(loader.buildScene("scenes/Host.json", engine.activeScene(), faults));
+    ASSERT_TRUE(loader.buildScene("scenes/Host.json", engine.activeScene()));
     GameObject* host = engine.activeScene().Find("Host");
 
     GameObject* one = engine.Instantiate(crowd, glm::vec3(1, 2, 3));
@@ -125,8 +125,9 @@ TEST_F(Templates, SpawnedCopiesAreWholeAndIndependent) {
 TEST_F(Templates, SpawnRunsHooksInsideTheCall) {
     content.write("templates/Noisy.json", R"({"components": {"TestHooks": {"id": "root"}},
         "children": [{"name": "Kid", "components": {"TestHooks": {"id": "kid"}}}]})");
-    platform::ObjectTemplate noisy = loader.findTemplate("Noisy");
-    ASSERT_TRUE(static_cast<bool>(noisy));
+    platform::Result<platform::ObjectTemplate> found = loader.findTemplate("Noisy");
+    ASSERT_TRUE(found) << found.message();
+    platform::ObjectTemplate noisy = found.value();
     platform::LogCapture log;
     engine.Instantiate(noisy, glm::vec3(0));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Awake root", "OnEnable root", "Awake kid",
@@ -140,9 +141,9 @@ TEST_F(Templates, VariantsAndNestedInstances) {
     content.write("templates/Group.json", R"({"children": [
         {"template": "BigCrowd", "name": "First"}, {"template": "Crowd", "name": "Second"}],
         "components": {"TestFields": {"target": "Second/Body", "marker": "First/Body/Head"}}})");
-    platform::FaultList faults;
-    platform::ObjectTemplate group = loader.findTemplate("Group", &faults);
-    ASSERT_TRUE(static_cast<bool>(group)) << faults.text();
+    platform::Result<platform::ObjectTemplate> found = loader.findTemplate("Group");
+    ASSERT_TRUE(found) << found.message();
+    platform::ObjectTemplate group = found.value();
     GameObject* g = engine.Instantiate(group, glm::vec3(0));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->name(), "Group"); // a template's root is named after its file by default

@@ -1,5 +1,9 @@
 #include "platform/content/AssetLibrary.hpp"
 #include "platform/content/ContentLoader.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/TypeRegistry.hpp"
 #include "tests/content/ContentTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -141,6 +145,17 @@ std::vector<BadCase> cases() {
           "scenes/Bad.json:[3]: name: a string, not 7",
           "scenes/Bad.json:[3]: TestFields: an object of fields by name, not 3",
           "scenes/Bad.json:[3]: TestMarker.enabled: a boolean, not 0"}},
+        {"numbers outside their field's range",
+         R"({"objects": [{"name": "A", "components": {"TestRanges": {"lives": -1, "speed": 0,
+             "fill": 1.5, "size": [1, -0.5, 1], "counts": [0, 2, -3], "offsets": [[1, 2]]}}}]})",
+         {"scenes/Bad.json:A: TestRanges.lives: an integer (0 or more), not -1",
+          "scenes/Bad.json:A: TestRanges.speed: a number (above 0), not 0",
+          "scenes/Bad.json:A: TestRanges.fill: a number (0 to 1), not 1.5",
+          "scenes/Bad.json:A: TestRanges.size: an array of 3 numbers (each 0 or more), not "
+          "[1,-0.5,1]",
+          "scenes/Bad.json:A: TestRanges.counts[2]: an integer (0 or more), not -3",
+          "scenes/Bad.json:A: TestRanges.offsets[0]: an array of 2 numbers (each at most 1), not "
+          "[1,2]"}},
         {"file shape",
          R"([{"name": "A"}])",
          {"scenes/Bad.json: a scene file holds {\"objects\": [...]}"}},
@@ -154,11 +169,11 @@ std::vector<BadCase> cases() {
         {"duplicate keys",
          R"({"objects": [{"name": "A", "components": {"TestFields": {"count": 1},
              "TestFields": {"speed": 2, "speed": 3}}}], "objects": []})",
-         {"scenes/Bad.json: duplicate key \"TestFields\" in /objects/0/components; only the "
-          "last counts",
-          "scenes/Bad.json: duplicate key \"speed\" in /objects/0/components/TestFields; only "
+         {"scenes/Bad.json:2:14: duplicate key \"TestFields\" in /objects/0/components; only "
           "the last counts",
-          "scenes/Bad.json: duplicate key \"objects\" in /; only the last counts"}},
+          "scenes/Bad.json:2:41: duplicate key \"speed\" in /objects/0/components/TestFields; "
+          "only the last counts",
+          "scenes/Bad.json:2:57: duplicate key \"objects\" in /; only the last counts"}},
         {"truncated file",
          "{\"objects\": [\n  {\"name\": \"A\"",
          {"scenes/Bad.json:2:15: syntax error while parsing object - unexpected end of input; "
@@ -205,11 +220,12 @@ TEST(ContentValidation, MissingSceneFileAndBadBuildList) {
          }) {
         SCOPED_TRACE(c.text);
         content.write("build.json", c.text);
-        platform::BuildList list;
+        platform::Result<platform::BuildList> list =
+            platform::ContentLoader::loadBuildList(content.root());
+        EXPECT_FALSE(list);
         platform::FaultList faults;
-        EXPECT_FALSE(platform::ContentLoader::loadBuildList(content.root(), list, faults));
+        faults.append(list.status());
         EXPECT_EQ(faults.lines(), c.expected);
-        EXPECT_TRUE(list.files.empty());
     }
 }
 
@@ -241,6 +257,79 @@ TEST(ContentValidation, AssetFileFaults) {
                     "{\"<name>\": {...}}}"});
     EXPECT_NE(platform::AssetLibrary::instance().find(content.root(), "testclip", "Ok"), nullptr);
     EXPECT_EQ(platform::AssetLibrary::instance().find(content.root(), "testclip", "Beep"), nullptr);
+}
+
+// The ends of a range are values like any other.
+TEST(ContentValidation, NumbersAtTheEndsOfTheirRangeLoad) {
+    TempContent content;
+    content.write("scenes/Edge.json",
+                  R"({"objects": [{"name": "A", "components": {"TestRanges": {"lives": 0,
+                      "speed": 1e-30, "fill": 1, "size": [0, 0, 0], "counts": [0],
+                      "offsets": [[1, -1e30]]}}}]})");
+    platform::Engine engine;
+    platform::Status built = platform::ContentLoader(content.root())
+                                 .buildScene("scenes/Edge.json", engine.activeScene());
+    ASSERT_TRUE(built) << built.message();
+    auto* r = engine.activeScene().Find("A")->GetComponent<TestRanges>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->lives, 0);
+    EXPECT_FLOAT_EQ(r->fill, 1.f);
+    EXPECT_EQ(r->size, glm::vec3(0.f));
+    EXPECT_EQ(r->offsets, (std::vector<glm::vec2>{{1.f, -1e30f}}));
+}
+
+// A range that refuses a component's own default refuses a value the game uses.
+TEST(ContentValidation, EveryComponentsDefaultsLieInTheirRanges) {
+    std::size_t ranged = 0;
+    for (const platform::TypeInfo* type : platform::TypeRegistry::instance().all()) {
+        std::unique_ptr<platform::Component> c = type->create();
+        for (const platform::FieldInfo& f : type->fields) {
+            if (!f.range) {
+                continue;
+            }
+            ++ranged;
+            void* address = f.address(*c);
+            std::vector<void*> values;
+            const platform::FieldType* t = &f.type;
+            if (t->kind == platform::FieldKind::List) {
+                for (std::size_t i = 0; i < t->size(address); ++i) {
+                    values.push_back(t->at(address, i));
+                }
+                t = t->element.get();
+            } else {
+                values.push_back(address);
+            }
+            for (void* v : values) {
+                std::vector<double> numbers;
+                switch (t->kind) {
+                case platform::FieldKind::Int:
+                    numbers = {static_cast<double>(*static_cast<int*>(v))};
+                    break;
+                case platform::FieldKind::Float:
+                    numbers = {*static_cast<float*>(v)};
+                    break;
+                case platform::FieldKind::Vec2:
+                case platform::FieldKind::Vec3:
+                case platform::FieldKind::Vec4: {
+                    const int n = t->kind == platform::FieldKind::Vec2   ? 2
+                                  : t->kind == platform::FieldKind::Vec3 ? 3
+                                                                         : 4;
+                    for (int i = 0; i < n; ++i) {
+                        numbers.push_back(static_cast<float*>(v)[i]);
+                    }
+                    break;
+                }
+                default:
+                    ADD_FAILURE() << type->name << "." << f.name << " has a range but no numbers";
+                }
+                for (double n : numbers) {
+                    EXPECT_TRUE(f.range->contains(n))
+                        << type->name << "." << f.name << " defaults to " << n;
+                }
+            }
+        }
+    }
+    EXPECT_GT(ranged, 0u);
 }
 
 } // namespace

@@ -119,7 +119,6 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
 
-private:
     Outcome coilArgs(const std::vector<std::string>& args) const {
         std::string command = quoted(exe_);
         for (const std::string& a : args) {
@@ -136,6 +135,7 @@ private:
         return run;
     }
 
+private:
     std::string exe_;
     std::filesystem::path folder_;
 };

@@ -101,6 +101,41 @@ TEST_F(RunTest, BadInputFileExitsWithUsage) {
     EXPECT_NE(missing.err.find("usage:"), std::string::npos) << missing.err;
 }
 
+TEST_F(RunTest, RunLengthsTheFrameCounterCannotHoldAreRefusedWithUsage) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--seconds", "3e17"}, {"--dt", "1e-45"}, {"--seconds", "nan"}}) {
+        std::vector<std::string> all = {"sim", "--scene", "1", "--save", saveDir().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const e2e::Outcome run = coilArgs(all);
+        EXPECT_EQ(run.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Content nested deep enough to exhaust the stack is refused as a fault of its file.
+TEST_F(RunTest, DeeplyNestedContentIsAFaultNotACrash) {
+    const std::filesystem::path content = saveDir().parent_path() / "content";
+    std::filesystem::copy(COIL_SOURCE_DIR "/content", content,
+                          std::filesystem::copy_options::recursive);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::ofstream(content / "templates" / "Giant.json") << "{\"a\": " << deep << ", \"b\": 1}";
+    setenv("COIL_CONTENT_DIR", content.c_str(), 1);
+    // Level 2 has giants.
+    const e2e::Outcome run = sim({"--scene", "2", "--seconds", "1"});
+    const e2e::Outcome check = coil({"check"});
+    unsetenv("COIL_CONTENT_DIR");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("templates/Giant.json:1:518: arrays and objects nest deeper than 512 "
+                           "levels"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    EXPECT_NE(check.err.find("templates/Giant.json:1:518: arrays and objects nest deeper"),
+              std::string::npos)
+        << check.err;
+}
+
 TEST_F(RunTest, TheAutopilotReplaysARunExactlyForItsSeed) {
     // Everything printed (the engine log and the summary) is compared, on fresh saves each time.
     const auto play = [&] {

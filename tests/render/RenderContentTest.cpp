@@ -27,10 +27,10 @@ TEST_F(RenderContentTest, DemoSceneLoadsFromContent) {
     EXPECT_EQ(star->shape, platform::Sprite::Shape::Star);
 
     platform::ContentLoader loader(root);
-    platform::FaultList faults;
     {
         platform::SceneBuild build(scene());
-        ASSERT_TRUE(loader.buildScene("scenes/Demo.json", scene(), faults)) << faults.text();
+        platform::Status built = loader.buildScene("scenes/Demo.json", scene());
+        ASSERT_TRUE(built) << built.message();
     }
     ASSERT_NE(platform::Camera::main(), nullptr);
     EXPECT_GT(render->renderers().size(), 20u);

@@ -11,18 +11,17 @@ class ServicesCommandLine : public e2e::CoilProcess {};
 
 TEST(ServiceOptions, AdsAndNetAreOptionsOfSimAndPlay) {
     for (const char* command : {"sim", "play"}) {
-        std::string error;
-        auto o =
-            app::Options::parse({command, "--scene", "1", "--ads", "close", "--net", "off"}, error);
-        ASSERT_TRUE(o) << error;
+        auto o = app::Options::parse({command, "--scene", "1", "--ads", "close", "--net", "off"});
+        ASSERT_TRUE(o) << o.message();
         EXPECT_EQ(o->ads, "close");
         EXPECT_EQ(o->net, "off");
     }
-    std::string error;
-    EXPECT_FALSE(app::Options::parse({"sim", "--scene", "1", "--ads", "sometimes"}, error));
-    EXPECT_EQ(error, "--ads must be fill, nofill, fail, slow or close, not 'sometimes'");
-    EXPECT_FALSE(app::Options::parse({"play", "--net", "maybe"}, error));
-    EXPECT_EQ(error, "--net must be on or off, not 'maybe'");
+    auto ads = app::Options::parse({"sim", "--scene", "1", "--ads", "sometimes"});
+    EXPECT_FALSE(ads);
+    EXPECT_EQ(ads.message(), "--ads must be fill, nofill, fail, slow or close, not 'sometimes'");
+    auto net = app::Options::parse({"play", "--net", "maybe"});
+    EXPECT_FALSE(net);
+    EXPECT_EQ(net.message(), "--net must be on or off, not 'maybe'");
 }
 
 TEST_F(ServicesCommandLine, TheSummaryCountsWhatTheAdNetworkDidPerKind) {

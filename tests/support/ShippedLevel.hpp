@@ -73,8 +73,9 @@ protected:
 
     // A copy of a shipped template, placed in the level.
     platform::GameObject* spawn(const std::string& name, const glm::vec3& at) {
-        const platform::ObjectTemplate t = content.findTemplate(name);
-        return engine.Instantiate(t, at);
+        const platform::Result<platform::ObjectTemplate> t = content.findTemplate(name);
+        EXPECT_TRUE(t.ok()) << t.message();
+        return t ? engine.Instantiate(t.value(), at) : nullptr;
     }
 
     platform::Engine engine{7};
