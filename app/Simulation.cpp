@@ -336,7 +336,7 @@ int Simulation::runHeadless() {
     auto* input = engine.subsystem<platform::InputSystem>();
     std::optional<Autopilot> pilot;
     if (options_.autopilot) {
-        pilot.emplace(options_.seed);
+        pilot.emplace(options_.seed, services->ads);
     }
     const double dt = options_.dt;
     const long frames = std::lround(options_.seconds / dt);
