@@ -888,9 +888,11 @@ void GameManager::Revive() {
     _isCheckStatus = false;
     _isDefeatScheduled = false;
     // A victory decided just before the failure was called off by it; with the targets still
-    // gone the per-frame step decides it again.
+    // gone the per-frame step decides it again. The snake is back on the ground, no longer at the
+    // end of a pole (which the spikes' contact marks along with the failure).
     if (_victoryRuns == 0) {
         isVictory = false;
+        isLevelEnd = false;
     }
     // Shrunk to death: the snake gets its length back, or the next hit would end it at once.
     if (isSizeLess) {
