@@ -12,6 +12,7 @@
 #include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/SphereCollider.hpp"
+#include "platform/services/AdScreen.hpp"
 #include "platform/ui/Button.hpp"
 #include "screens/KeyOpenChest.hpp"
 #include "screens/SnakePropsPopup.hpp"
@@ -135,7 +136,7 @@ bool clickIfReady(platform::Button* button) {
 
 } // namespace
 
-Autopilot::Autopilot(std::uint64_t seed) : random_(seed) {
+Autopilot::Autopilot(std::uint64_t seed, const platform::AdScreen* ads) : random_(seed), ads_(ads) {
     orbitSign_ = random_.value01() < 0.5f ? -1.f : 1.f;
 }
 
@@ -146,6 +147,12 @@ void Autopilot::update(platform::InputSystem& input, double time) {
     if (claimed_) {
         // The claim went through in the frame after the key press.
         finished_ = true;
+        return;
+    }
+    if (ads_ && ads_->state().fullScreen != platform::AdScreenState::Kind::None) {
+        input.injectJoystick(0.f, 0.f);
+        // The pause a person takes after the ad before pressing on.
+        lastPanelAction_ = time;
         return;
     }
     if (handlePanels(input, time)) {

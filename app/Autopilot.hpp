@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace platform {
+class AdScreen;
 class GameObject;
 class InputSystem;
 } // namespace platform
@@ -21,11 +22,14 @@ namespace app {
 // (a touch to start, then only stick values of the on-screen joystick, and button presses on
 // the result panels). It reads the level's state to decide where to steer: it chases people
 // head-on to swallow them, circles nearby while the mouth recharges, coils around giants,
-// picks up keys, and keeps off blocks, spikes, hazards and the edges of the ground. Everything
-// it draws comes from its own generator seeded by the run's seed, so a run replays exactly.
+// picks up keys, and keeps off blocks, spikes, hazards and the edges of the ground. While a
+// full-screen ad covers the game it lets go of the stick and presses nothing, as a person
+// watching the ad would (headless ads close by themselves). Everything it draws comes from its
+// own generator seeded by the run's seed, so a run replays exactly.
 class Autopilot {
 public:
-    explicit Autopilot(std::uint64_t seed);
+    // `ads` tells what the ad network shows; without one no ad ever covers the game.
+    explicit Autopilot(std::uint64_t seed, const platform::AdScreen* ads = nullptr);
     // Called before every frame with the simulated real time.
     void update(platform::InputSystem& input, double time);
     // The level has been played to its end: the plain claim has been taken.
@@ -58,6 +62,7 @@ private:
     glm::vec2 orbit(const glm::vec2& head, const glm::vec2& centre, float radius) const;
 
     platform::Random random_;
+    const platform::AdScreen* ads_ = nullptr;
     bool started_ = false;
     double lastTap_ = -10.0;
     double lastPanelAction_ = -10.0;

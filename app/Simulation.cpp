@@ -187,15 +187,39 @@ nlohmann::json adsSummary(const platform::SimulatedAdNetwork* ads) {
             {"closes", c.interstitial.closes + c.rewarded.closes}};
 }
 
-// Presses the screen's button named by one of the Ui's fields.
-bool clickButton(const std::string& name) {
-    Ui* ui = Ui::instance.get();
-    const platform::TypeInfo* type = ui ? ui->typeInfo() : nullptr;
-    const platform::FieldInfo* field = type ? type->field(name) : nullptr;
+// The live component a click names: the screen's (Ui) for a bare field name, else the first
+// live component of the type before the dot, in scene order.
+platform::Component* clickTarget(const std::string& typeName, platform::Engine& engine) {
+    if (typeName == "Ui") {
+        return Ui::instance.get();
+    }
+    const platform::TypeInfo* type = platform::TypeRegistry::instance().find(typeName);
+    if (!type || !type->findOn) {
+        return nullptr;
+    }
+    platform::Component* found = nullptr;
+    engine.forEachObject([&](platform::GameObject& o) {
+        if (!found && !o.isDestroyed()) {
+            found = type->findOn(o);
+        }
+    });
+    return found;
+}
+
+// Presses the button named by a field: `nextBtn` of the screen (Ui), or `Component.field` of a
+// live component (`KeyOpenChest.extra3keysBtn`). False when there is no such button field; a
+// hidden or locked button is not pressed.
+bool clickButton(const std::string& name, platform::Engine& engine) {
+    const std::size_t dot = name.find('.');
+    const std::string typeName = dot == std::string::npos ? "Ui" : name.substr(0, dot);
+    const std::string fieldName = dot == std::string::npos ? name : name.substr(dot + 1);
+    platform::Component* owner = clickTarget(typeName, engine);
+    const platform::TypeInfo* type = owner ? owner->typeInfo() : nullptr;
+    const platform::FieldInfo* field = type ? type->field(fieldName) : nullptr;
     if (!field) {
         return false;
     }
-    void* address = field->address(*ui);
+    void* address = field->address(*owner);
     platform::Button* button = nullptr;
     if (field->type.kind == platform::FieldKind::ComponentRef &&
         field->type.refType == typeid(platform::Button)) {
@@ -215,7 +239,7 @@ bool clickButton(const std::string& name) {
 }
 
 // Returns an empty string, or what is wrong with the action.
-std::string apply(platform::InputSystem& input, const InputAction& a) {
+std::string apply(platform::InputSystem& input, platform::Engine& engine, const InputAction& a) {
     using Kind = InputAction::Kind;
     switch (a.kind) {
     case Kind::Touch: {
@@ -239,8 +263,10 @@ std::string apply(platform::InputSystem& input, const InputAction& a) {
         }
         return "unknown key \"" + a.name + "\"";
     case Kind::Click:
-        if (!clickButton(a.name)) {
-            return "the screen has no button named \"" + a.name + "\"";
+        if (!clickButton(a.name, engine)) {
+            return a.name.find('.') == std::string::npos
+                       ? "the screen has no button named \"" + a.name + "\""
+                       : "no live component has a button named \"" + a.name + "\"";
         }
         return {};
     }
@@ -336,7 +362,7 @@ int Simulation::runHeadless() {
     auto* input = engine.subsystem<platform::InputSystem>();
     std::optional<Autopilot> pilot;
     if (options_.autopilot) {
-        pilot.emplace(options_.seed);
+        pilot.emplace(options_.seed, services->ads);
     }
     const double dt = options_.dt;
     const long frames = options_.frames();
@@ -347,7 +373,7 @@ int Simulation::runHeadless() {
         time = static_cast<double>(frame) * dt;
         if (script) {
             for (const InputAction& a : script->take(time)) {
-                if (std::string e = apply(*input, a); !e.empty()) {
+                if (std::string e = apply(*input, engine, a); !e.empty()) {
                     std::fprintf(stderr, "coil: %s:%d: %s\n", options_.inputFile.c_str(), a.line,
                                  e.c_str());
                     status = 2;

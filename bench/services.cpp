@@ -7,10 +7,14 @@
 #include "platform/services/InterstitialAd.hpp"
 #include "platform/services/ServiceSettings.hpp"
 #include "platform/services/ServiceSimulations.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/UiRect.hpp"
+#include "screens/BannerClearance.hpp"
 #include "services/AdMobManager.hpp"
 #include "services/FaceBookScript.hpp"
 #include "services/FlurryStart.hpp"
 #include "services/PluginEssentials.hpp"
+#include "services/RankedEvent.hpp"
 #include "services/TenjinManager.hpp"
 
 #include <benchmark/benchmark.h>
@@ -116,5 +120,67 @@ void BM_AnalyticsRecord(benchmark::State& state) {
     std::filesystem::remove_all(pattern, ec);
 }
 BENCHMARK(BM_AnalyticsRecord)->ArgName("file")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One reward dispatched to a handler at each of the dispatcher's six steps (the HUD's claim and
+// revive, the popup, the upgrades, the shop, the key chest), each testing its flag.
+void BM_RewardDispatch(benchmark::State& state) {
+    RankedEvent<> earned;
+    std::vector<platform::Subscription> steps;
+    bool flags[6] = {};
+    int granted = 0;
+    int i = 0;
+    for (int rank : {100, 110, 200, 300, 400, 500}) {
+        bool* flag = &flags[i++];
+        steps.push_back(earned.subscribe(rank, [flag, &granted] {
+            if (*flag) {
+                *flag = false;
+                ++granted;
+            }
+        }));
+    }
+    for (auto _ : state) {
+        flags[3] = true;
+        earned.raise();
+    }
+    benchmark::DoNotOptimize(granted);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RewardDispatch);
+
+// A frame of the level's screen keeping its three panels clear of the banner: arg 1 with the
+// banner up (each panel reads its height and the canvas scale), arg 0 without the panels'
+// clearance at all.
+void BM_BannerClearance(benchmark::State& state) {
+    installSettings();
+    platform::Engine engine;
+    install(engine);
+    platform::Scene& scene = engine.activeScene();
+    platform::GameObject& o = scene.CreateObject("Services");
+    auto& hub = o.AddComponent<PluginEssentials>();
+    hub.admobManager = o.AddComponent<AdMobManager>();
+    platform::GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    for (const char* name : {"InGameUi", "VictoryUi", "DefeatUi"}) {
+        platform::GameObject& panel = scene.CreateObject(name, &canvas);
+        auto& rect = panel.AddComponent<platform::UiRect>();
+        rect.anchorMin = {0.f, 0.f};
+        rect.anchorMax = {1.f, 1.f};
+        rect.sizeDelta = {0.f, 0.f};
+        if (state.range(0)) {
+            panel.AddComponent<BannerClearance>();
+        }
+    }
+    engine.run(0.1f, kFrame);
+    hub.ShowBannerAds();
+    engine.run(1.f, kFrame); // the banner is up
+    if (hub.admobManager->bannerHeight() <= 0.f) {
+        state.SkipWithError("no banner");
+    }
+    for (auto _ : state) {
+        engine.step(kFrame);
+    }
+    platform::ServiceSettings::reset();
+}
+BENCHMARK(BM_BannerClearance)->ArgName("clearance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -13,13 +13,18 @@
 //                    key chest, the new-item popup, an ad); each run takes the branch that the
 //                    state of that moment gives.
 //   Defeat pending   isLevelFailed seen by the per-frame step, or the snake too small: Defeat
-//                    runs 1 s later (each of the two schedules it at most once per level).
+//                    runs 1 s later (each of the two schedules it at most once, until a revive
+//                    that paid undoes the defeat and the level is played on).
 //
 // The per-frame step runs, in this order: the power-up, the sad faces, the pole prompt, the
 // defeat check (which ends the step in the frame it schedules the defeat), the victory checks,
 // the boss flag, the gates. A level whose defeat is scheduled can no longer be won, and each
 // run of Victory credits only what the runs before it did not, so a victory that passes through
 // the popup and then the claim panel pays the level once.
+//
+// The level reports its start, completion and failure to the service hub, and asks it for the
+// interstitial of the victory and of the defeat; what the services do back (diamonds, controls)
+// comes through handlers subscribed to the hub's hooks, only while this level lives.
 //
 // Everything GameManager does to the pieces above the level (the screen, the sound cues, the
 // level order, the popup, the snake, the crowd) it announces through `events`, synchronously
@@ -47,6 +52,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SkinnedMeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
+#include "services/PluginEssentials.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -295,8 +301,38 @@ void GameManager::Awake() {
     totalGold = SaveKeys::totalScore.Get();
     totalDiamond = SaveKeys::totalDiamond.Get();
     snakeHead = findWithTag(GameTags::Head);
+    ListenToServices();
     Awakened.emit(*this);
 }
+
+void GameManager::ListenToServices() {
+    ServiceHooks& hooks = PluginEssentials::hooks();
+    // Only the level's own GameManager (the Instance) takes them.
+    _services.push_back(hooks.addLevelDiamonds.subscribe([this](int diamonds) {
+        if (Instance.get() == this) {
+            CurrentLevelDiamond(CurrentLevelDiamond() + diamonds);
+        }
+    }));
+    _services.push_back(hooks.controlsRestored.subscribe([this] {
+        if (Instance.get() == this) {
+            iscontrollsDisabled = false;
+        }
+    }));
+    _services.push_back(hooks.giftCageBonusDropped.subscribe([this] {
+        if (Instance.get() == this) {
+            isRewardIngameDiamond = false;
+        }
+    }));
+}
+
+namespace {
+
+// The level as the analytics reports name it: the active scene's build index.
+std::string levelName() {
+    return std::to_string(platform::SceneManager::activeBuildIndex());
+}
+
+} // namespace
 
 void GameManager::OnEnable() {
     targetHolder = findWithTag(GameTags::Target);
@@ -362,6 +398,10 @@ void GameManager::Start() {
     FoodPrefabSpawnVaccum();
 
     events.powerUpMeterShown.emit(!isBossLevel);
+
+    if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+        hub->LevelStarted(levelName());
+    }
 }
 
 void GameManager::Update() {
@@ -818,13 +858,55 @@ void GameManager::Victory() {
     events.levelSaveDue.emit();
     claimX3Diamonds = CurrentLevelDiamond() == 0 ? 3 : 3 * CurrentLevelDiamond();
     events.claimPanelOpened.emit(Score());
+
+    if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+        hub->ShowInterstitialAds();
+        if (!_isCompletionReported) {
+            _isCompletionReported = true;
+            hub->LevelCompleted(levelName());
+        }
+    }
 }
 
 void GameManager::Defeat() {
+    // A defeat that a revive has undone since it was scheduled does not come.
+    if (!_isDefeatScheduled) {
+        return;
+    }
     ++_defeatRuns;
     events.cuePlayed.emit(LevelCue::StopBg);
     events.cuePlayed.emit(LevelCue::Defeat);
     events.defeatShown.emit();
+    if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+        hub->ShowInterstitialAds();
+        hub->LevelFailed(levelName());
+    }
+}
+
+void GameManager::Revive() {
+    if (!isLevelFailed && !_isDefeatScheduled) {
+        return;
+    }
+    isLevelFailed = false;
+    // Both guards of the defeat go, so that a second failure schedules one again.
+    _isCheckStatus = false;
+    _isDefeatScheduled = false;
+    // A victory decided just before the failure was called off by it; with the targets still
+    // gone the per-frame step decides it again. The snake is back on the ground, no longer at the
+    // end of a pole (which the spikes' contact marks along with the failure).
+    if (_victoryRuns == 0) {
+        isVictory = false;
+        isLevelEnd = false;
+    }
+    // Shrunk to death: the snake gets its length back, or the next hit would end it at once.
+    if (isSizeLess) {
+        isSizeLess = false;
+        count = 0;
+        SizeIncreaseByTargets();
+    }
+    // The defeat no longer stands.
+    _defeatRuns = 0;
+    events.revived.emit();
 }
 
 void GameManager::INVOKE() {

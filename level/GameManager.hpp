@@ -146,8 +146,11 @@ public:
     int _creditedGold = 0;
     int _creditedDiamond = 0;
     // A defeat has been scheduled (failure flag seen, or the snake became too small); from
-    // then on this level cannot be won.
+    // then on this level cannot be won, unless a revive undoes it.
     bool _isDefeatScheduled = false;
+    // The level's completion has gone to the analytics services: a victory that runs the claim
+    // panel again (after a rewarded ad closed unpaid) reports it once.
+    bool _isCompletionReported = false;
 
     // Properties whose setters also announce the new value (which the HUD shows).
     int TargetCount() const { return _targetCount; }
@@ -194,6 +197,10 @@ public:
     void Victory();
     void Defeat();
     void INVOKE();
+    // A revive that paid: the failure and the scheduled defeat are undone and the level goes on
+    // (the screen, the snake and the sound cues follow `events.revived`); a second failure ends
+    // it again. Does nothing unless the level has failed.
+    void Revive();
 
     void Awake() override;
     void OnEnable() override;
@@ -212,6 +219,12 @@ private:
     void CreditLevelEarnings();
     void ScheduleDefeat();
     VictoryScore Score() const;
+
+    // What the outside services do to the level: the interstitial's diamonds, controls given
+    // back after an ad, a gift cage's bonus dropped.
+    void ListenToServices();
+    // The services' handlers; they end with this component.
+    std::vector<platform::Subscription> _services;
 
     platform::Ref<platform::Component> _snakeBodyOwner;
     std::vector<platform::Ref<platform::GameObject>>* _snakeBodySegments = nullptr;

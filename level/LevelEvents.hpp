@@ -63,6 +63,9 @@ struct LevelEvents {
     platform::Event<> normalClaimDue;
     platform::Event<> defeatShown;
     platform::Event<> levelSaveDue;
+    // A revive paid for the failed level: the defeat panel goes, and the snake stands again
+    // where it last had ground under it.
+    platform::Event<> revived;
 
     platform::Event<LevelCue> cuePlayed;
 

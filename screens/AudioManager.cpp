@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "services/PluginEssentials.hpp"
 
 COIL_REGISTER_COMPONENT(AudioManager)
 
@@ -76,6 +77,19 @@ void AudioManager::Awake() {
             }
         }));
     });
+    // The services stop the music for a full-screen ad, start it again after, and play the
+    // explosion of the interstitial's gift.
+    ServiceHooks& hooks = PluginEssentials::hooks();
+    auto mine = [this](void (AudioManager::*cue)()) {
+        return [this, cue] {
+            if (Instance.get() == this) {
+                (this->*cue)();
+            }
+        };
+    };
+    _services.push_back(hooks.stopMusic.subscribe(mine(&AudioManager::StopBg)));
+    _services.push_back(hooks.startMusic.subscribe(mine(&AudioManager::Startbg)));
+    _services.push_back(hooks.explodeCue.subscribe(mine(&AudioManager::Explode)));
 }
 
 void AudioManager::OnDestroy() {
@@ -103,7 +117,11 @@ static void playCue(platform::AudioSource* source, platform::AudioClip* clip, in
     if (clip) {
         source->PlayOneShot(clip);
     }
-    // The light vibration goes through the service hub, which this build does not have yet.
+    if (flags & kVibrates) {
+        if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+            hub->Vibrate_Light();
+        }
+    }
 }
 
 void AudioManager::TargetDeath() {

@@ -2,8 +2,11 @@
 
 #include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
+
+#include <vector>
 
 namespace platform {
 class AudioClip;
@@ -61,4 +64,5 @@ public:
 
 private:
     LevelLink _level;
+    std::vector<platform::Subscription> _services;
 };

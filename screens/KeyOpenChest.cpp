@@ -11,6 +11,7 @@
 #include "platform/ui/Text.hpp"
 #include "screens/AudioManager.hpp"
 #include "screens/Ui.hpp"
+#include "services/PluginEssentials.hpp"
 
 #include <string>
 
@@ -84,6 +85,7 @@ void revealGift(GameObject* gift) {
 
 void KeyOpenChest::Awake() {
     instance = this;
+    ListenToServices();
 }
 
 void KeyOpenChest::Start() {
@@ -231,9 +233,30 @@ void KeyOpenChest::DelayWin() {
 }
 
 void KeyOpenChest::Extra3Keys() {
-    // The keys are paid by a rewarded ad of the service hub (not built yet); its reward
-    // dispatcher calls AddingExtra3Keys when this flag is raised.
+    // The keys are paid by a rewarded ad of the service hub, whose reward dispatcher calls
+    // AddingExtra3Keys while this flag is raised. The ad's events come at a later frame's
+    // hand-over, so raising the flag after asking is in time; it is raised only for an ad that
+    // will show, as one raised for nothing would wait for a later ad, asked for by another offer
+    // (the multiplier), to pay three keys.
+    PluginEssentials* hub = PluginEssentials::instance.get();
+    if (!hub || !hub->rewardedLoaded()) {
+        return;
+    }
+    hub->ShowRewardedAds();
     extra3KeysAds = true;
+}
+
+void KeyOpenChest::ListenToServices() {
+    ServiceHooks& hooks = PluginEssentials::hooks();
+    _services.push_back(hooks.rewardEarned.subscribe(kRewardKeyChest, [this] {
+        if (instance.get() == this && extra3KeysAds) {
+            AddingExtra3Keys();
+        }
+    }));
+    // The keys' ad ended unpaid (closed early, or not shown at all): the flag goes with it.
+    _services.push_back(
+        hooks.rewardedClosed.subscribe(kClosedKeyChest, [this] { extra3KeysAds = false; }));
+    _services.push_back(hooks.rewardedShowFailed.subscribe([this] { extra3KeysAds = false; }));
 }
 
 void KeyOpenChest::AddingExtra3Keys() {

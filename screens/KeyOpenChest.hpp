@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
 
@@ -53,6 +54,10 @@ private:
     void OpenSlot(std::size_t j, bool diamonds);
     void HideKeyIcon();
 
+    // The reward dispatcher's key-chest step, and dropping the flag of an ad that did not pay.
+    void ListenToServices();
+
     // A gift opens once, even after extra keys unlock its mask again.
     std::vector<bool> _opened;
+    std::vector<platform::Subscription> _services;
 };

@@ -1,7 +1,7 @@
 #include "screens/LevelManager.hpp"
 
-#include "level/SaveKeys.hpp"
 #include "level/GameManager.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"

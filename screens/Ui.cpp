@@ -23,6 +23,7 @@
 #include "screens/AudioManager.hpp"
 #include "screens/LevelManager.hpp"
 #include "screens/SnakePropsPopup.hpp"
+#include "services/PluginEssentials.hpp"
 
 #include <string>
 
@@ -97,6 +98,7 @@ void Ui::Reflect(platform::TypeBuilder<Ui>& t) {
         .field("levelImage", &Ui::levelImage)
         .field("currentLevelImage", &Ui::currentLevelImage)
         .field("nextLevelImage", &Ui::nextLevelImage)
+        .field("reviveBtn", &Ui::reviveBtn)
         .method("Retry", &Ui::Retry)
         .method("ReloadLevel", &Ui::ReloadLevel)
         .method("MainMenu", &Ui::MainMenu)
@@ -177,6 +179,38 @@ void wireClick(const Ref<platform::Button>& button, Ui& ui, void (Ui::*handler)(
     }
 }
 
+// The defeat panel's reason until a contact writes its own.
+const char* defaultReason() {
+    const GameManager* gm = GameManager::Instance.get();
+    return gm && gm->isVaccumTypeEnabled ? "Out of time" : "You fell down";
+}
+
+// The reward multiplier of the claim panel is a piece above the screen: it is reached by its
+// registered name, and a build or a scene without it simply goes without.
+void payMultipliedClaim() {
+    const platform::TypeInfo* type = platform::TypeRegistry::instance().find("pointer");
+    if (!type || !type->findOn || !platform::Engine::exists()) {
+        return;
+    }
+    platform::Component* multiplier = nullptr;
+    platform::Engine::current().forEachObject([&](GameObject& o) {
+        if (!multiplier && !o.isDestroyed()) {
+            multiplier = type->findOn(o);
+        }
+    });
+    const platform::MethodInfo* pay = multiplier && multiplier->typeInfo()
+                                          ? multiplier->typeInfo()->method("MultiplierRandom")
+                                          : nullptr;
+    if (pay) {
+        pay->invoke(*multiplier);
+    }
+}
+
+// The vibration icon's colour for the hub's switch.
+platform::Color vibrationColour(bool on) {
+    return on ? platform::Color{1.f, 1.f, 1.f, 1.f} : platform::Color{0.5f, 0.5f, 0.5f, 1.f};
+}
+
 // The picture index `index` within a list of `n` pictures: past the last comes the first
 // again, and an index saved for a longer list still lands on a picture.
 int wrapPicture(int index, int n) {
@@ -192,6 +226,31 @@ int wrapPicture(int index, int n) {
 void Ui::Awake() {
     instance = this;
     _level.open([this](GameManager& gm) { Listen(gm); });
+    ListenToServices();
+}
+
+void Ui::ListenToServices() {
+    ServiceHooks& hooks = PluginEssentials::hooks();
+    // Only the level's own screen (the instance) acts on them.
+    auto mine = [this](void (Ui::*handler)()) {
+        return [this, handler] {
+            if (instance.get() == this) {
+                (this->*handler)();
+            }
+        };
+    };
+    _services.push_back(hooks.rewardEarned.subscribe(kRewardClaim, mine(&Ui::ClaimRewardEarned)));
+    _services.push_back(hooks.rewardEarned.subscribe(kRewardRevive, mine(&Ui::ReviveRewardEarned)));
+    _services.push_back(hooks.rewardedClosed.subscribe(kClosedClaim, mine(&Ui::ClaimAdClosed)));
+    // A revive ad that ended unpaid leaves no flag behind for a later ad to pay.
+    _services.push_back(
+        hooks.rewardedClosed.subscribe(kClosedRevive, [this] { reviveRwardedClicked = false; }));
+    _services.push_back(
+        hooks.rewardedShowFailed.subscribe([this] { reviveRwardedClicked = false; }));
+    _services.push_back(hooks.interstitialClosedOnHud.subscribe(
+        kClosedVictoryPanel, mine(&Ui::InterstitialClosedOnVictoryPanel)));
+    _services.push_back(hooks.interstitialClosedOnHud.subscribe(
+        kClosedGiftCage, mine(&Ui::InterstitialClosedAfterGiftCage)));
 }
 
 void Ui::Listen(GameManager& gm) {
@@ -253,6 +312,7 @@ void Ui::Listen(GameManager& gm) {
         e.claimPanelOpened.subscribe([this](const VictoryScore& score) { OpenClaimPanel(score); }));
     _level.hold(e.normalClaimDue.subscribe([this] { InvokingNormalClaimButton(); }));
     _level.hold(e.defeatShown.subscribe([this] { ShowDefeat(); }));
+    _level.hold(e.revived.subscribe([this] { ShowRevived(); }));
 }
 
 // --- What the level announces ---------------------------------------------------------------
@@ -355,6 +415,77 @@ void Ui::ShowDefeat() {
     setShown(inGameUi, false);
 }
 
+void Ui::ShowRevived() {
+    _isRevived = true;
+    if (platform::Button* revive = reviveBtn.get()) {
+        revive->interactable = false;
+    }
+    setShown(defeatUi, false);
+    setShown(inGameUi, true);
+    setShown(joystickCanvas, true);
+    setText(fellDownText, defaultReason());
+}
+
+// --- The service hub's handlers -------------------------------------------------------------
+
+void Ui::ClaimRewardEarned() {
+    if (!claimRewardedClicked) {
+        return;
+    }
+    loadCount = SaveKeys::LoadCount.Sum(loadCount, 1);
+    SaveKeys::LoadCount.Set(loadCount);
+    claimRewardedClicked = false;
+    payMultipliedClaim();
+    platform::Log::write("Claim3X");
+}
+
+void Ui::ClaimAdClosed() {
+    // Still raised: the multiplier's ad closed before it paid. The level ends in victory with the
+    // plain claim offered; the flag stays.
+    if (!claimRewardedClicked) {
+        return;
+    }
+    platform::Time::setTimeScale(1.f);
+    if (GameManager* gm = GameManager::Instance.get()) {
+        gm->Victory();
+    }
+    setShown(normalClaimBtn, true);
+}
+
+void Ui::ReviveRewardEarned() {
+    if (!reviveRwardedClicked) {
+        return;
+    }
+    reviveRwardedClicked = false;
+    if (GameManager* gm = GameManager::Instance.get()) {
+        gm->Revive();
+    }
+}
+
+void Ui::InterstitialClosedOnVictoryPanel() {
+    if (!inVictoryPanle) {
+        return;
+    }
+    if (LevelManager* levels = LevelManager::instance.get()) {
+        levels->NextLevel();
+    }
+    inVictoryPanle = false;
+}
+
+void Ui::InterstitialClosedAfterGiftCage() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->isRewardIngameDiamond) {
+        return;
+    }
+    gm->CurrentLevelDiamond(gm->CurrentLevelDiamond() + 10);
+    gm->CurrentLevelGold(gm->CurrentLevelGold() + 100);
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->CoinSound();
+    }
+    SpawnGameBoth();
+    gm->isRewardIngameDiamond = false;
+}
+
 void Ui::OnEnable() {
     // The totals are shown until play starts; the first touch of play swaps them for the
     // level's own amounts.
@@ -402,17 +533,16 @@ void Ui::Start() {
         setShown(word, false);
     }
 
-    if (platform::Text* reason = fellDownText.get()) {
-        const GameManager* gm = GameManager::Instance.get();
-        reason->text = gm && gm->isVaccumTypeEnabled ? "Out of time" : "You fell down";
-    }
+    setText(fellDownText, defaultReason());
 
     if (isTutorialEnabled) {
         Tutorial();
     }
 
     SetUpProgressStrip();
-    // The banner belongs to the service hub, which this build does not have yet.
+    if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+        hub->ShowBannerAds();
+    }
 }
 
 void Ui::SetUpProgressStrip() {
@@ -486,7 +616,9 @@ void Ui::Update() {
 void Ui::Retry() {
     buttonCue();
     Invoke("ReloadLevel", 0.5f);
-    // The interstitial before the reload belongs to the service hub, not built yet.
+    if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+        hub->ShowInterstitialAds();
+    }
 }
 
 void Ui::ReloadLevel() {
@@ -518,11 +650,17 @@ void Ui::Paused() {
 void Ui::VibrationSwitch() {
     // The switch lives on the service hub; without one there is nothing to flip, and the icon
     // keeps its scene colour.
+    if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+        hub->isVibrationOn = !hub->isVibrationOn;
+        VibrationImageSetup();
+    }
 }
 
 void Ui::VibrationImageSetup() {
-    // Coloured from the service hub's switch once the hub exists; until then the icon keeps
-    // its scene colour.
+    PluginEssentials* hub = PluginEssentials::instance.get();
+    if (platform::Image* icon = vibrationImg.get(); icon && hub) {
+        icon->color = vibrationColour(hub->isVibrationOn);
+    }
 }
 
 void Ui::NormalClaimDiamonds() {
@@ -540,7 +678,7 @@ void Ui::NormalClaimDiamonds() {
     }
     setShown(normalClaimBtn, false);
     setShown(claim3xBtn, false);
-    // The review counter belongs to the service hub, not built yet.
+    PluginEssentials::ShowRatings();
 }
 
 void Ui::ShowingAds() {
@@ -569,7 +707,15 @@ platform::Routine Ui::EnableBtn(float seconds) {
 }
 
 void Ui::Revive() {
-    // Revive is paid by a rewarded ad of the service hub; without the hub it does nothing.
+    // Offered once per level, and paid by a rewarded ad of the service hub (nothing without
+    // one). The flag is raised only for an ad that will show: one raised for nothing would wait
+    // for a later ad, asked for by another offer, to pay it.
+    PluginEssentials* hub = PluginEssentials::instance.get();
+    if (_isRevived || !hub || !hub->rewardedLoaded()) {
+        return;
+    }
+    reviveRwardedClicked = true;
+    hub->ShowRewardedAds();
 }
 
 void Ui::NewItemUnlockButton() {
@@ -577,8 +723,13 @@ void Ui::NewItemUnlockButton() {
         if (SnakePropsPopup* popup = SnakePropsPopup::instance.get()) {
             popup->Unlock();
         }
+        return;
     }
-    // Outside the editor the item is paid by a rewarded ad of the service hub, not built yet.
+    // Outside the editor the item is paid by a rewarded ad of the service hub; the popup's own
+    // button raises its flag.
+    if (PluginEssentials* hub = PluginEssentials::instance.get()) {
+        hub->ShowRewardedAds();
+    }
 }
 
 void Ui::AudioShopButton() {

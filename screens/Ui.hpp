@@ -3,6 +3,7 @@
 #include "level/LevelLink.hpp"
 #include "platform/core/Color.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Routine.hpp"
 #include "platform/core/TypeInfo.hpp"
@@ -109,6 +110,8 @@ public:
     platform::Ref<platform::Image> currentLevelImage;
     platform::Ref<platform::Image> nextLevelImage;
     int imageno = 0;
+    // The defeat panel's revive button: offered once per level, locked after a paid revive.
+    platform::Ref<platform::Button> reviveBtn;
 
     // Button handlers and operations.
     void Retry();
@@ -153,6 +156,16 @@ private:
 
     // Subscribes the screen to what the level announces.
     void Listen(GameManager& gm);
+    // Subscribes the screen's handlers of the service hub: the claim and revive rewards, what
+    // a rewarded ad closed unpaid or not shown undoes, the interstitial's end on the HUD.
+    void ListenToServices();
+    void ClaimRewardEarned();
+    void ClaimAdClosed();
+    void ReviveRewardEarned();
+    void InterstitialClosedOnVictoryPanel();
+    void InterstitialClosedAfterGiftCage();
+    // Back into the level after a paid revive.
+    void ShowRevived();
     void ShowKill(GameManager& gm, int kills);
     void ShowComboBonus(int kills);
     void DrainPowerUpMeter(GameManager& gm);
@@ -166,4 +179,7 @@ private:
     static void PlayFlight(platform::CoinFlight* flight, const glm::vec3& from, bool hasIcon);
 
     LevelLink _level;
+    std::vector<platform::Subscription> _services;
+    // A revive has paid in this level: the offer is not made again.
+    bool _isRevived = false;
 };

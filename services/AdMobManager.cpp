@@ -150,7 +150,7 @@ void AdMobManager::DestroyBanner() {
 }
 
 float AdMobManager::bannerHeight() const {
-    return bannerShown_ && bannerView ? bannerView->GetHeightInPixels() : 0.f;
+    return bannerShown_ && bannerView ? bannerHeight_ : 0.f;
 }
 
 void AdMobManager::HandleAdLoaded() {
@@ -159,6 +159,7 @@ void AdMobManager::HandleAdLoaded() {
     platform::Log::write("HandleAdLoaded event received");
     const float height = bannerView ? bannerView->GetHeightInPixels() : 0.f;
     const float width = bannerView ? bannerView->GetWidthInPixels() : 0.f;
+    bannerHeight_ = height;
     platform::Log::write("Ad Height: " + decimal(height) + ", width: " + decimal(width));
 }
 
@@ -228,8 +229,8 @@ void AdMobManager::HandleOnAdLoaded() {
     platform::Log::write("HandleAdLoaded event received");
     interstitialRetry_.succeeded();
     platform::Time::setTimeScale(1.f);
-    hooks().giftCageBonusDropped.raise();
-    hooks().startMusic.raise();
+    hooks().giftCageBonusDropped.emit();
+    hooks().startMusic.emit();
 }
 
 void AdMobManager::HandleOnAdFailedToLoad(const platform::AdError& error) {
@@ -240,8 +241,8 @@ void AdMobManager::HandleOnAdFailedToLoad(const platform::AdError& error) {
     // Asked for again after the back-off, not at once: a network without fill would otherwise
     // be asked twice a second for as long as the game runs.
     interstitialRetry_.failed(realTime());
-    hooks().giftCageBonusDropped.raise();
-    hooks().startMusic.raise();
+    hooks().giftCageBonusDropped.emit();
+    hooks().startMusic.emit();
 }
 
 void AdMobManager::HandleOnAdOpened() {
@@ -254,7 +255,7 @@ void AdMobManager::HandleOnAdClosed() {
     RequestBanner();
     destroyInterstitial();
     RequestInterstitial();
-    hooks().startMusic.raise();
+    hooks().startMusic.emit();
     if (PluginEssentials* hub = PluginEssentials::instance.get()) {
         hub->InterstitialCallBack();
     }
@@ -262,8 +263,8 @@ void AdMobManager::HandleOnAdClosed() {
 
 void AdMobManager::InterstitialAdIsClosedByPlayer() {
     platform::Time::setTimeScale(1.f);
-    hooks().controlsRestored.raise();
-    hooks().startMusic.raise();
+    hooks().controlsRestored.emit();
+    hooks().startMusic.emit();
     if (PluginEssentials* hub = PluginEssentials::instance.get()) {
         hub->canShowAds = false;
     }
@@ -317,7 +318,7 @@ void AdMobManager::HandleRewardedAdFailedToLoad(const platform::AdError& error) 
     RequestBanner();
     // Asked for again after the back-off (see the interstitial's).
     rewardedRetry_.failed(realTime());
-    hooks().startMusic.raise();
+    hooks().startMusic.emit();
 }
 
 void AdMobManager::HandleRewardedAdOpening() {
@@ -329,7 +330,9 @@ void AdMobManager::HandleRewardedAdFailedToShow(const platform::AdError& error) 
                          error.message);
     RequestBanner();
     RequestRewardedAd();
-    hooks().startMusic.raise();
+    hooks().startMusic.emit();
+    // Neither a reward nor a close follows: the offers that raised a flag for this ad drop it.
+    hooks().rewardedShowFailed.emit();
 }
 
 void AdMobManager::HandleUserEarnedReward(const std::string& sender,
@@ -342,14 +345,14 @@ void AdMobManager::HandleUserEarnedReward(const std::string& sender,
     }
     RequestBanner();
     RequestRewardedAd();
-    hooks().startMusic.raise();
+    hooks().startMusic.emit();
 }
 
 void AdMobManager::HandleRewardedAdClosed() {
     platform::Log::write("HandleRewardedAdClosed event received");
     RequestBanner();
     RequestRewardedAd();
-    hooks().startMusic.raise();
+    hooks().startMusic.emit();
     if (PluginEssentials* hub = PluginEssentials::instance.get()) {
         hub->AdClosedByUserMethod();
     }

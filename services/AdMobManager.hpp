@@ -92,6 +92,8 @@ private:
     void destroyInterstitial();
 
     bool bannerShown_ = false;
+    // Taken when the banner comes on the screen: the HUD asks every frame.
+    float bannerHeight_ = 0.f;
     AdRetry interstitialRetry_;
     AdRetry rewardedRetry_;
 };

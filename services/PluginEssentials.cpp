@@ -198,7 +198,7 @@ void PluginEssentials::ShowInterstitialAds() {
     if (!ads || !ads->interstitial) {
         return;
     }
-    hooks().stopMusic.raise();
+    hooks().stopMusic.emit();
     ads->ShowInterstitialAds();
 }
 
@@ -208,13 +208,17 @@ void PluginEssentials::ShowRewardedAds() {
     if (!ads || !ads->rewardedLoaded()) {
         return;
     }
-    hooks().stopMusic.raise();
+    hooks().stopMusic.emit();
     ads->ShowRewardedAds();
 }
 
 bool PluginEssentials::interstitialLoaded() const {
     const AdMobManager* ads = admobManager.get();
     return ads && ads->interstitialLoaded();
+}
+
+bool PluginEssentials::interstitialWillShow() const {
+    return platform::SceneManager::activeBuildIndex() != 1 && interstitialLoaded();
 }
 
 bool PluginEssentials::rewardedLoaded() const {
@@ -224,7 +228,7 @@ bool PluginEssentials::rewardedLoaded() const {
 
 void PluginEssentials::RewardedVideoCallBack_Old() {
     ServiceHooks& h = hooks();
-    h.startMusic.raise();
+    h.startMusic.emit();
     h.rewardEarned.raise();
 }
 
@@ -238,14 +242,14 @@ void PluginEssentials::AdClosedByUserMethod() {
 
 void PluginEssentials::InterstitialCallBack() {
     ServiceHooks& h = hooks();
-    h.addLevelDiamonds.raise(50);
+    h.addLevelDiamonds.emit(50);
     if (h.hasGiftPickup()) {
-        h.giftCoinEffect.raise();
-        h.explodeCue.raise();
+        h.giftCoinEffect.emit();
+        h.explodeCue.emit();
         Invoke("DelayTIme", 0.75f);
     }
 }
 
 void PluginEssentials::DelayTIme() {
-    hooks().giftHide.raise();
+    hooks().giftHide.emit();
 }

@@ -85,6 +85,10 @@ public:
     // Whether the ad manager holds a loaded ad (offers test this before they are made).
     bool interstitialLoaded() const;
     bool rewardedLoaded() const;
+    // Whether ShowInterstitialAds now would put an ad on the screen: one is loaded and this is
+    // not the first level. What pauses the game for the ad must test this, not only the load:
+    // in the first level nothing shows, so no close would ever set the time scale back.
+    bool interstitialWillShow() const;
 
     // The ad manager's completion callbacks.
     void RewardedVideoCallBack_Old();

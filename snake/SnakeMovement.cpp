@@ -1,8 +1,8 @@
 #include "snake/SnakeMovement.hpp"
 
 #include "level/GameManager.hpp"
-#include "level/SaveKeys.hpp"
 #include "level/GameTags.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -67,6 +67,10 @@ constexpr float kFallGrace = 0.5f;
 constexpr float kTailBlinkSeconds = 3.f;
 constexpr float kCircleDegreesPerSecond = 350.f;
 constexpr float kBlockPush = 250000.f;
+// The head's track on the ground: a place every tenth of a second; a revive sets the head down
+// this far back along it from where it left the ground, clear of the edge or the hazard.
+constexpr float kGroundEvery = 0.1f;
+constexpr float kReviveBack = 1.5f;
 
 GameManager* gameManager() {
     return GameManager::Instance.get();
@@ -143,6 +147,7 @@ void SnakeMovement::JoinLevel(GameManager& gm) {
     if (isHead) {
         _level.hold(gm.events.steeringSwitched.subscribe([this](bool on) { setEnabled(on); }));
         _level.hold(gm.events.tailBlinked.subscribe([this] { BlinkTail(); }));
+        _level.hold(gm.events.revived.subscribe([this] { StandUpAgain(); }));
     }
 }
 
@@ -194,9 +199,87 @@ void SnakeMovement::Update() {
     const glm::vec3 down = gameObject().TransformDirection({0.f, -1.f, 0.f});
     isGrounded =
         platform::Physics::Raycast(origin->position(), down, kGroundRayLength, groundLayer);
+    if (isGrounded) {
+        RememberGround();
+    }
     if (GameManager* gm = gameManager(); gm && gm->stopSnake) {
         isGrounded = true;
     }
+}
+
+void SnakeMovement::RememberGround() {
+    // The track stops where the level failed: that is where a revive looks back from.
+    if (const GameManager* gm = gameManager();
+        gm && (gm->isLevelFailed || gm->_isDefeatScheduled)) {
+        return;
+    }
+    const glm::vec3 here = gameObject().position();
+    _groundClock -= platform::Time::deltaTime();
+    if (_groundCount == 0 || _groundClock <= 0.f) {
+        _groundNewest = (_groundNewest + 1) % kGroundTrail;
+        _groundCount = std::min(_groundCount + 1, kGroundTrail);
+        _groundClock = kGroundEvery;
+    }
+    // The newest entry follows the head for as long as it is grounded.
+    _groundTrail[_groundNewest] = here;
+}
+
+bool SnakeMovement::ReviveGround(glm::vec3& at) const {
+    if (_groundCount == 0) {
+        return false;
+    }
+    const glm::vec3 edge = _groundTrail[_groundNewest];
+    const glm::vec3 down{0.f, -1.f, 0.f};
+    auto entry = [this](std::size_t back) {
+        return _groundTrail[(_groundNewest + kGroundTrail - back) % kGroundTrail];
+    };
+    // The ground may have gone since (a bridge, a platform): only a place still over ground.
+    auto grounded = [&](const glm::vec3& p) {
+        return platform::Physics::Raycast(p, down, kGroundRayLength, groundLayer);
+    };
+    std::size_t farthest = 0;
+    for (std::size_t back = 1; back < _groundCount; ++back) {
+        const glm::vec3 p = entry(back);
+        if (!grounded(p)) {
+            continue;
+        }
+        farthest = back;
+        const glm::vec3 d = p - edge;
+        if (d.x * d.x + d.z * d.z >= kReviveBack * kReviveBack) {
+            at = p;
+            return true;
+        }
+    }
+    at = entry(farthest);
+    return true;
+}
+
+void SnakeMovement::StandUpAgain() {
+    glm::vec3 at;
+    if (ReviveGround(at)) {
+        // The whole snake moves with the head, so the body keeps its shape behind it.
+        const glm::vec3 shift = at - gameObject().position();
+        gameObject().setPosition(at);
+        for (const auto& part : snakeBodyParts) {
+            if (platform::GameObject* segment = part.get()) {
+                segment->setPosition(segment->position() + shift);
+                if (auto* follow = segment->GetComponent<FollowObject>()) {
+                    follow->_velocity = glm::vec3(0.f);
+                }
+            }
+        }
+    }
+    if (platform::Rigidbody* body = _rb.get()) {
+        body->setVelocity(glm::vec3(0.f));
+        body->setAngularVelocity(glm::vec3(0.f));
+    }
+    h = 0.f;
+    v = 0.f;
+    // Failing again is possible: a new fall check, a new enemy-snake hit.
+    _isStatusCheck = false;
+    _isDead = false;
+    isGrounded = true;
+    setEnabled(true);
 }
 
 void SnakeMovement::BeginPlay() {

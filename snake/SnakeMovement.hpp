@@ -10,6 +10,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -65,9 +67,27 @@ public:
     void OnCollisionEnter(const platform::Collision& collision) override;
     void OnTriggerEnter(platform::GameObject& other) override;
 
+    // Where a revive sets the head down: on the ground the head last stood on, a little way
+    // back along its track from the edge it left (the newest place it was grounded when the
+    // track is shorter). False before the head has ever been grounded.
+    bool ReviveGround(glm::vec3& at) const;
+
 private:
     void BeginPlay();
     void JoinLevel(GameManager& gm);
+    // Notes the head's place while it has ground under it, a few times a second.
+    void RememberGround();
+    // The level goes on after a revive: the snake stands again on its last ground, at rest, and
+    // may fail again.
+    void StandUpAgain();
+
+    // The last grounded places of the head, newest at _groundNewest, one every kGroundEvery
+    // seconds of game time.
+    static constexpr std::size_t kGroundTrail = 24;
+    std::array<glm::vec3, kGroundTrail> _groundTrail{};
+    std::size_t _groundCount = 0;
+    std::size_t _groundNewest = 0;
+    float _groundClock = 0.f;
 
     LevelLink _level;
 };

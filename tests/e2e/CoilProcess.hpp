@@ -97,6 +97,9 @@ protected:
 
     // A headless run with a summary, saving into the test's folder.
     Outcome sim(std::initializer_list<std::string> args) const {
+        return sim(std::vector<std::string>(args));
+    }
+    Outcome sim(const std::vector<std::string>& args) const {
         std::vector<std::string> all = {"sim", "--save", saveDir().string(), "--summary"};
         all.insert(all.end(), args.begin(), args.end());
         return coilArgs(all);

@@ -136,6 +136,40 @@ TEST_F(RunTest, DeeplyNestedContentIsAFaultNotACrash) {
         << check.err;
 }
 
+TEST_F(RunTest, AClickNamesAButtonOfTheScreenOrOfALiveComponent) {
+    const struct {
+        const char* click;
+        int exitCode;
+        const char* error;
+    } cases[] = {
+        // The screen's pause button restarts the level: play has not begun again by 3 s.
+        {"pause", 0, ""},
+        {"Ui.pause", 0, ""},
+        // Hidden during play: pressing it does nothing.
+        {"KeyOpenChest.extra3keysBtn", 0, ""},
+        {"noSuchButton", 2, "the screen has no button named \"noSuchButton\""},
+        {"KeyOpenChest.count", 2, "no live component has a button named \"KeyOpenChest.count\""},
+        {"Nobody.button", 2, "no live component has a button named \"Nobody.button\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click);
+        std::filesystem::remove_all(saveDir());
+        const std::string input =
+            file("click.jsonl", std::string("{\"t\":1.2,\"tap\":true,\"x\":0.5,\"y\":0.62}\n"
+                                            "{\"t\":2,\"click\":\"") +
+                                    c.click + "\"}\n");
+        const e2e::Outcome run = sim({"--scene", "1", "--seconds", "3", "--input", input});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0) {
+            const nlohmann::json s = run.summary();
+            EXPECT_EQ(s["started"], std::string(c.click).ends_with("pause") ? false : true) << s;
+            EXPECT_EQ(s["ads"]["rewarded"]["shows"], 0) << s;
+        } else {
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        }
+    }
+}
+
 TEST_F(RunTest, TheAutopilotReplaysARunExactlyForItsSeed) {
     // Everything printed (the engine log and the summary) is compared, on fresh saves each time.
     const auto play = [&] {

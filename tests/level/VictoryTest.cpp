@@ -186,7 +186,7 @@ TEST_F(LevelEnd, DefeatShowsThePanelOnceAndStoresNothing) {
     EXPECT_FALSE(shown(ui->inGameUi));
     EXPECT_FALSE(shown(ui->joystickCanvas));
 
-    // A revive clears the flag; a second failure does not bring a second defeat.
+    // Clearing the flag alone is no revive: a second failure does not bring a second defeat.
     gm->isLevelFailed = false;
     frames(1);
     gm->isLevelFailed = true;

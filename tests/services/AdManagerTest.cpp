@@ -19,7 +19,10 @@ protected:
     // A handler that writes a line to the engine log, so its place among the ad manager's own
     // lines shows.
     void logs(RankedEvent<>& event, int rank, const std::string& name) {
-        event.add(rank, owner(), [name] { platform::Log::write("hook: " + name); });
+        hold(event.subscribe(rank, [name] { platform::Log::write("hook: " + name); }));
+    }
+    void logs(platform::Event<>& event, const std::string& name) {
+        hold(event.subscribe([name] { platform::Log::write("hook: " + name); }));
     }
     bool bothLoaded() { return hub().interstitialLoaded() && hub().rewardedLoaded(); }
 };
@@ -69,10 +72,10 @@ TEST_F(AdManager, AnInterstitialsEndRestoresPlayThenMovesOnThenPaysTheHubsGift) 
     ASSERT_TRUE(runUntil([&] { return bothLoaded(); }));
     logs(hooks().interstitialClosedOnHud, kClosedGiftCage, "gift cage");
     logs(hooks().interstitialClosedOnHud, kClosedVictoryPanel, "victory panel");
-    logs(hooks().controlsRestored, 0, "controls");
-    logs(hooks().startMusic, 0, "music on");
-    hooks().addLevelDiamonds.add(
-        0, owner(), [](int n) { platform::Log::write("hook: diamonds " + std::to_string(n)); });
+    logs(hooks().controlsRestored, "controls");
+    logs(hooks().startMusic, "music on");
+    hold(hooks().addLevelDiamonds.subscribe(
+        [](int n) { platform::Log::write("hook: diamonds " + std::to_string(n)); }));
     log.clear();
     hub().ShowInterstitialAds();
     // The gift cage pauses the game for its ad.
@@ -115,8 +118,8 @@ TEST_F(FailingShows, AFailedRewardedShowGrantsNothingCallsNoCloseHandlerAndAsksA
     ASSERT_TRUE(runUntil([&] { return bothLoaded(); }));
     note(hooks().rewardEarned, kRewardClaim, "reward");
     note(hooks().rewardedClosed, kClosedClaim, "closed");
-    note(hooks().startMusic, 0, "music on");
-    note(hooks().stopMusic, 0, "music off");
+    note(hooks().startMusic, "music on");
+    note(hooks().stopMusic, "music off");
     log.clear();
     hub().ShowRewardedAds();
     run(7.f);

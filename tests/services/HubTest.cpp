@@ -86,8 +86,8 @@ TEST_F(Hub, RewardDispatchRunsEveryStepInItsFixedOrderBeforeTheCloseHandlers) {
     note(hooks().rewardEarned, kRewardUpgrades, "upgrades");
     note(hooks().rewardEarned, kRewardNewItem, "new item");
     note(hooks().rewardEarned, kRewardRevive, "revive");
-    note(hooks().stopMusic, 0, "music off");
-    note(hooks().startMusic, 0, "music on");
+    note(hooks().stopMusic, "music off");
+    note(hooks().startMusic, "music on");
     journal.clear();
     watchRewarded();
     EXPECT_EQ(journal,
@@ -113,12 +113,12 @@ protected:
     RewardFlags() : Hub(GetParam().mode) {}
 
     void grantOn(RankedEvent<>& event, int rank, bool Flags::*flag, std::string name) {
-        event.add(rank, owner(), [this, flag, name] {
+        hold(event.subscribe(rank, [this, flag, name] {
             if (flags.*flag) {
                 flags.*flag = false;
                 journal.push_back(name);
             }
-        });
+        }));
     }
 
     Flags flags;
@@ -131,11 +131,11 @@ TEST_P(RewardFlags, AreGrantedOnceWhenTheRewardIsEarnedAndOnlyAnUnpaidClaimEndsT
     grantOn(hooks().rewardEarned, kRewardClaim, &Flags::claim, "claim");
     // A claim flag still raised when the ad closes means the reward was not earned: the level
     // ends in victory and the flag stays.
-    hooks().rewardedClosed.add(kClosedClaim, owner(), [this] {
+    hold(hooks().rewardedClosed.subscribe(kClosedClaim, [this] {
         if (flags.claim) {
             journal.push_back("victory without the bonus");
         }
-    });
+    }));
     flags = {true, true, true};
     watchRewarded();
     EXPECT_EQ(journal, GetParam().granted);
@@ -153,11 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Hub, EveryInterstitialCloseAddsFiftyDiamondsAndARegisteredGiftPaysItsEffect) {
     start(2);
     int diamonds = 0;
-    hooks().addLevelDiamonds.add(0, owner(), [&](int n) { diamonds += n; });
-    auto gift = std::make_shared<char>(0);
-    hooks().giftCoinEffect.add(0, gift, [this] { journal.push_back("coins fly"); });
-    hooks().giftHide.add(0, gift, [this] { journal.push_back("gift hidden"); });
-    note(hooks().explodeCue, 0, "explosion");
+    hold(hooks().addLevelDiamonds.subscribe([&](int n) { diamonds += n; }));
+    platform::Subscription giftCoins =
+        hooks().giftCoinEffect.subscribe([this] { journal.push_back("coins fly"); });
+    platform::Subscription giftHidden =
+        hooks().giftHide.subscribe([this] { journal.push_back("gift hidden"); });
+    note(hooks().explodeCue, "explosion");
 
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(runUntil([&] { return hub().interstitialLoaded(); }));
@@ -171,7 +172,9 @@ TEST_F(Hub, EveryInterstitialCloseAddsFiftyDiamondsAndARegisteredGiftPaysItsEffe
             EXPECT_EQ(journal.size(), 2u) << "the gift hides 0.75 s after the close";
             run(0.1f);
             EXPECT_EQ(journal.back(), "gift hidden");
-            gift.reset(); // the gift pickup is gone: the next close pays the diamonds alone
+            // The gift pickup is gone: the next close pays the diamonds alone.
+            giftCoins.reset();
+            giftHidden.reset();
         } else {
             run(1.f);
             EXPECT_TRUE(journal.empty());
@@ -182,7 +185,7 @@ TEST_F(Hub, EveryInterstitialCloseAddsFiftyDiamondsAndARegisteredGiftPaysItsEffe
 TEST_F(Hub, AnInterstitialAskedForInTheFirstLevelNeitherStopsTheMusicNorShows) {
     start(1);
     ASSERT_TRUE(runUntil([&] { return hub().interstitialLoaded(); }));
-    note(hooks().stopMusic, 0, "music off");
+    note(hooks().stopMusic, "music off");
     hub().ShowInterstitialAds();
     run(4.f);
     EXPECT_TRUE(journal.empty());
@@ -192,7 +195,7 @@ TEST_F(Hub, AnInterstitialAskedForInTheFirstLevelNeitherStopsTheMusicNorShows) {
 
 TEST_F(Hub, StopsTheMusicForAnAdOnlyWhenOneWillShow) {
     start(2);
-    note(hooks().stopMusic, 0, "music off");
+    note(hooks().stopMusic, "music off");
     // Just asked for, nothing loaded yet: nothing shows, so the music plays on.
     hub().ShowRewardedAds();
     frame();
@@ -207,7 +210,7 @@ TEST_F(Hub, StopsTheMusicForAnAdOnlyWhenOneWillShow) {
 TEST_F(Hub, WithoutAConnectionAtTheFirstFrameNoAdIsEverAskedForAndNothingStopsTheMusic) {
     services.reachability->setOnline(false);
     start(2);
-    note(hooks().stopMusic, 0, "music off");
+    note(hooks().stopMusic, "music off");
     EXPECT_FALSE(hub().isNetOn);
     hub().ShowInterstitialAds();
     hub().ShowRewardedAds();

@@ -119,11 +119,16 @@ protected:
     platform::SimulatedAdNetwork& network() { return *services.ads; }
     ServiceHooks& hooks() { return PluginEssentials::hooks(); }
 
-    // A handler owner that lives as long as the test.
+    // An owner that lives as long as the test (of the network's handed-over handlers).
     std::weak_ptr<char> owner() const { return token_; }
-    // Registers a handler that notes `name` in the journal.
+    // Keeps a handler on for as long as the test runs.
+    void hold(platform::Subscription subscription) { held_.push_back(std::move(subscription)); }
+    // Subscribes a handler that notes `name` in the journal.
     void note(RankedEvent<>& event, int rank, const std::string& name) {
-        event.add(rank, owner(), [this, name] { journal.push_back(name); });
+        hold(event.subscribe(rank, [this, name] { journal.push_back(name); }));
+    }
+    void note(platform::Event<>& event, const std::string& name) {
+        hold(event.subscribe([this, name] { journal.push_back(name); }));
     }
 
     // The analytics record, each line parsed.
@@ -171,6 +176,8 @@ protected:
 
 private:
     std::shared_ptr<char> token_ = std::make_shared<char>(0);
+    // Ended before the journal and the engine go.
+    std::vector<platform::Subscription> held_;
 };
 
 } // namespace servicestest
