@@ -1,8 +1,9 @@
 #include "snake/SnakeMovement.hpp"
 
+#include "actors/DiamondScript.hpp"
 #include "level/GameManager.hpp"
-#include "level/SaveKeys.hpp"
 #include "level/GameTags.hpp"
+#include "level/SaveKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/Text.hpp"
 #include "screens/AudioManager.hpp"
 #include "screens/Ui.hpp"
+#include "snake/FinishContacts.hpp"
 #include "snake/FollowObject.hpp"
 #include "snake/ShrinkCheck.hpp"
 
@@ -143,6 +145,13 @@ void SnakeMovement::JoinLevel(GameManager& gm) {
     if (isHead) {
         _level.hold(gm.events.steeringSwitched.subscribe([this](bool on) { setEnabled(on); }));
         _level.hold(gm.events.tailBlinked.subscribe([this] { BlinkTail(); }));
+        _level.hold(gm.events.climbBegun.subscribe([this] {
+            for (const auto& part : snakeBodyParts) {
+                if (FollowObject* follow = part ? part->GetComponent<FollowObject>() : nullptr) {
+                    follow->isClimbing = true;
+                }
+            }
+        }));
     }
 }
 
@@ -284,7 +293,25 @@ void SnakeMovement::Move() {
         }
         return;
     }
-    // The pole and giant-figure finishes circle their own stands; they come with the end object.
+    if (const DiamondScript* end = DiamondScript::instance.get(); end && end->isRotating && gm) {
+        platform::GameObject* stand = end->diamondStand.get();
+        if (gm->isDiammondCollect) {
+            if (stand) {
+                rotateAround(gameObject(), stand->position(), gameObject().up(),
+                             kCircleDegreesPerSecond * dt);
+            }
+            return;
+        }
+        if (gm->isFinishLineEnabled && gm->isGiantCrush) {
+            if (end->isStoppedByFigure) {
+                return;
+            }
+            if (stand) {
+                rotateAround(gameObject(), stand->position(), gameObject().up(),
+                             kCircleDegreesPerSecond * dt);
+            }
+        }
+    }
 
     if (h != 0.f || v != 0.f) {
         dirRefValue = {h, 0.f, v};
@@ -341,6 +368,9 @@ void SnakeMovement::UpgradePanelOff() {
 void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
     platform::GameObject* other = collision.gameObject;
     if (!other) {
+        return;
+    }
+    if (FinishContacts::Collision(*this, *other)) {
         return;
     }
     GameManager* gm = gameManager();
@@ -403,10 +433,12 @@ void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
         }
         platform::Destroy(*other);
     }
-    // "End" and "GiantCrush" belong to the pole and giant-figure finishes.
 }
 
 void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
+    if (FinishContacts::Trigger(*this, other)) {
+        return;
+    }
     GameManager* gm = gameManager();
     Ui* ui = Ui::instance.get();
     const glm::vec3 headPos = gameObject().position();
@@ -457,7 +489,6 @@ void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
         }
         platform::Destroy(other);
     }
-    // "upper" and the giant-crush finish belong to the climbing pole and the giant figure.
 }
 
 void SnakeMovement::Victory() {
@@ -467,7 +498,7 @@ void SnakeMovement::Victory() {
 }
 
 void SnakeMovement::FinalPop() {
-    // The pop belongs to the giant-figure finish, which brings its own end object.
+    FinishContacts::FinalPop();
 }
 
 void SnakeMovement::StartSnake() {
