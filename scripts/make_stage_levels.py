@@ -132,7 +132,7 @@ def templates():
             obj("Band", (0, 2.1, 0), (0.43, 0.12, 0.43), mesh("cylinder", "PoleStripe")),
             obj("Band", (0, 3.2, 0), (0.43, 0.12, 0.43), mesh("cylinder", "PoleStripe")),
             dict(spiral("Stairs", 1.15, 3.0, 2.6, 22, "StairWood"),
-                 components={"ClimbStairs": {"riseSpeed": 1.1, "topHeight": 3.3}}),
+                 components={"ClimbStairs": {"riseSpeed": 1.1, "topHeight": 3.4}}),
             obj("Cap", (0, 3.7, 0), (3.2, 0.2, 3.2), tag="End",
                 comps=dict(mesh("cylinder", "GateBar"), **{"BoxCollider": {}})),
             obj("Gem", (0, 3.85, 0), tag="Diamond", comps={"Animator": {"clip": "Spin"}},
@@ -424,7 +424,7 @@ def bridge_run():
     o.append(obj("Props", children=[tree((-6, 0, -4)), tree((6, 0, -4)), tree((-6, 0, 27)),
                                     tree((6, 0, 17)), rock((5, 0, 36)), rock((-5, 0, 40)),
                                     {"template": "Gold", "name": "Gold0", "position": [3, 0, 2]},
-                                    {"template": "Key", "name": "Key0", "position": [-4, 0, 20]}]))
+                                    {"template": "Key", "name": "Key0", "position": [-4, 0, 7]}]))
     o += tail({"isFinishLineEnabled": True, "gateList": ["/FirstSession", "/SeccondSession"],
                "bridgesList": ["/Gate1", "/Gate2"]})
     return {"objects": o}
@@ -446,7 +446,7 @@ def deck_with_hole(name, x0, x1, z0, z1, hole_c, hole, top):
 #    once the meadow is cleared.
 def pole_deck():
     o = base_scene((0, 13, -8), 58)
-    lv = ground("Meadow", -7, 7, -6, 14) + stripes(-7, 7, -6, 14, "GrassDark")
+    lv = ground("Meadow", -7, 7, -6, 16.5) + stripes(-7, 7, -6, 12, "GrassDark")
     lv += deck_with_hole("Deck", -7, 7, 12, 30, (0, 13.5), 2.0, 2.55)
     lv += [box("Pillar", (x, 1.1, z), (0.4, 2.2, 0.4), "StairWood", collider=False)
            for x in (-6.6, 6.6) for z in (12.4, 29.6)]
@@ -489,7 +489,7 @@ def door_ladder():
               "components": {"ladderAutoScript": {"isChild": True}}})
     o.append(obj("Props", children=[tree((-6, 0, 20)), tree((6, 0, 25)), tree((5, 0, 18)),
                                     rock((-5, 0, -3)), rock((5, 0, 10)),
-                                    {"template": "Key", "name": "Key0", "position": [4, 0, 24]},
+                                    {"template": "Key", "name": "Key0", "position": [4, 0, 11]},
                                     {"template": "Diamond", "name": "Diamond0",
                                      "position": [-3, 0, 9]}]))
     o += tail({})
