@@ -286,10 +286,19 @@ void SnakeMovement::Move() {
     }
 
     const float dt = platform::Time::deltaTime();
+    // Circling takes the place of steering: the speed the head came in with would carry it off
+    // the circle (and, on a frictionless body, away from the pole for good).
+    auto circle = [&](const platform::GameObject& centre) {
+        rotateAround(gameObject(), centre.position(), gameObject().up(),
+                     kCircleDegreesPerSecond * dt);
+        if (platform::Rigidbody* body = _rb.get()) {
+            const glm::vec3 current = body->velocity();
+            body->setVelocity({0.f, current.y, 0.f});
+        }
+    };
     if (gm && gm->isLadderAvailable && gm->isLadderRotation) {
         if (platform::GameObject* pole = gm->ladderObject.get()) {
-            rotateAround(gameObject(), pole->position(), gameObject().up(),
-                         kCircleDegreesPerSecond * dt);
+            circle(*pole);
         }
         return;
     }
@@ -297,8 +306,7 @@ void SnakeMovement::Move() {
         platform::GameObject* stand = end->diamondStand.get();
         if (gm->isDiammondCollect) {
             if (stand) {
-                rotateAround(gameObject(), stand->position(), gameObject().up(),
-                             kCircleDegreesPerSecond * dt);
+                circle(*stand);
             }
             return;
         }
@@ -307,6 +315,7 @@ void SnakeMovement::Move() {
                 return;
             }
             if (stand) {
+                // Steering carries on after the turn and sets the speed itself.
                 rotateAround(gameObject(), stand->position(), gameObject().up(),
                              kCircleDegreesPerSecond * dt);
             }
