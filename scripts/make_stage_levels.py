@@ -478,9 +478,13 @@ def wall(name, z, x0, x1, h=2.0, gap=None):
 #    snake over the wall into the orchard.
 def door_ladder():
     o = base_scene((0, 12, -8), 60, extra_camera={"marginTop": 6})
-    lv = ground("Yard", -7, 7, -6, 28, mat="Sandstone", side="Dirt") + \
+    # Two grounds under one wall: the crowd's navigation never joins them, so no one walks
+    # through the wall to the other side.
+    lv = ground("Yard", -7, 7, -6, 14, mat="Sandstone", side="Dirt") + \
         stripes(-7, 7, -6, 14, "SandDark")
-    lv += stripes(-7, 7, 15, 28, "GrassDark")
+    lv += ground("Footing", -7, 7, 14, 15, mat="Sandstone", side="Dirt", layer=0)
+    lv += ground("Orchard", -7, 7, 15, 28, mat="Grass", side="Dirt") + \
+        stripes(-7, 7, 15, 28, "GrassDark")
     lv += wall("Wall", 14, -7, -1.3) + wall("Wall", 14, 1.3, 7)
     lv += [box("WallBack", (0, 1.0, 14.9), (2.6, 2.0, 0.2), "WallBrick", 0)]
     o.append(obj("Level", children=lv))
@@ -539,8 +543,10 @@ def giant_squeeze():
 #    the lava wall to the finish line, where the giant pays out coins instead of bursting.
 def giant_coins():
     o = base_scene((0, 12, -8), 44, water="Lava", extra_camera={"marginTop": 5})
-    lv = ground("Shore", -7, 7, -6, 40, mat="Basalt", side="Stone") + \
+    lv = ground("Shore", -7, 7, -6, 16, mat="Basalt", side="Stone") + \
         stripes(-7, 7, -6, 16, "Stone")
+    lv += ground("Footing", -7, 7, 16, 17, mat="Basalt", side="Stone", layer=0)
+    lv += ground("Ridge", -7, 7, 17, 40, mat="Basalt", side="Stone")
     lv += wall("Wall", 16, -7, -1.3) + wall("Wall", 16, 1.3, 7)
     lv += [box("WallBack", (0, 1.0, 16.9), (2.6, 2.0, 0.2), "WallBrick", 0)]
     o.append(obj("Level", children=lv))
