@@ -332,6 +332,29 @@ TEST_F(Finish, TouchingTheFigureHidesTheSnakeShowsTheCoilAndTheMeterAndFreezesTh
     EXPECT_TRUE(ui->barmeter->activeSelf());
 }
 
+TEST_F(Finish, TheSkinOfAGiantLevelIsPutOnTheCoiledModelToo) {
+    make(true);
+    Material body0{"Body0"};
+    Material head0{"Head0"};
+    gm->snakeBodyMaterial = {&body0};
+    gm->snakeHeadMaterial = {&head0};
+    auto& coiledBody =
+        engine.activeScene().CreateObject("CoiledBody", coiled).AddComponent<MeshRenderer>();
+    end->shrinkBodyRenderer = &coiledBody;
+    end->shrinkHeadRenderer = coiledMesh;
+    auto& snakeBody = segments.front()->AddComponent<MeshRenderer>();
+    auto& snakeHead = model->AddComponent<MeshRenderer>();
+    gm->SnakeSkin(&snakeHead, &snakeBody);
+    EXPECT_EQ(coiledBody.sharedMaterial(), &body0);
+    EXPECT_EQ(coiledMesh->sharedMaterial(), &head0);
+    EXPECT_TRUE(gm->HasEndObject());
+
+    gm->isGiantCrush = false;
+    coiledBody.setSharedMaterial(&cloth);
+    gm->SnakeSkin(&snakeHead, &snakeBody);
+    EXPECT_EQ(coiledBody.sharedMaterial(), &cloth) << "only a giant level dresses the coil";
+}
+
 // A ride along the points of `holder`, on a ladder or to the figure.
 class Ride : public Finish {
 protected:
