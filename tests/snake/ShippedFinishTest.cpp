@@ -1,8 +1,10 @@
 #include "tests/support/ShippedLevel.hpp"
 
 #include "actors/DiamondScript.hpp"
+#include "app/Autopilot.hpp"
 #include "platform/content/FaultList.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/render/MultiTargetCamera.hpp"
 #include "platform/render/OffScreenIndicator.hpp"
 #include "platform/ui/Text.hpp"
 #include "screens/Ui.hpp"
@@ -70,5 +72,63 @@ TEST_F(ShippedPole, TheEmptiedPlazaAsksForTheClimbAndTheDiamondAtTheTopWins) {
     EXPECT_EQ(gm->_victoryRuns, 1);
     EXPECT_FALSE(gm->isLevelFailed);
 }
+
+struct GiantCase {
+    const char* scene;
+    bool coins;
+};
+
+void PrintTo(const GiantCase& c, std::ostream* os) {
+    *os << c.scene;
+}
+
+class ShippedGiant : public ShippedPole, public ::testing::WithParamInterface<GiantCase> {};
+
+// The test player plays the level up to the figure; the squeeze is then held on as the tap
+// meter reports a player who keeps tapping, and the level is won.
+TEST_P(ShippedGiant, TheTestPlayerReachesTheFigureAndTheSqueezeWins) {
+    const GiantCase c = GetParam();
+    const int index = indexOf(c.scene);
+    ASSERT_GT(index, 0);
+    load(index);
+    app::Autopilot pilot(3);
+    double time = 0.0;
+    DiamondScript* end = nullptr;
+    for (int i = 0; i < 100 * 60; ++i) {
+        end = DiamondScript::instance.get();
+        if (end && end->isCrushObject) {
+            break;
+        }
+        pilot.update(*input, time);
+        frame();
+        time += kDt;
+    }
+    ASSERT_NE(end, nullptr);
+    ASSERT_TRUE(end->isCrushObject) << "the snake reached the figure";
+    EXPECT_FLOAT_EQ(end->cam->pitch, DiamondScript::kLowestPitch);
+    EXPECT_FALSE(gm->snake->activeSelf());
+    EXPECT_TRUE(end->snakeAnimatedPrefab->activeSelf());
+    EXPECT_TRUE(Ui::instance->barmeter->activeSelf());
+    EXPECT_EQ(end->coins, c.coins);
+    for (int i = 0; i < 8 * 60 && gm->_victoryRuns == 0; ++i) {
+        gm->canAddPower = false;
+        frame();
+    }
+    EXPECT_EQ(gm->_victoryRuns, 1);
+    EXPECT_FALSE(Ui::instance->barmeter->activeSelf());
+    if (c.coins) {
+        EXPECT_TRUE(end->coinParticle->activeSelf());
+    } else {
+        EXPECT_TRUE(end->BloodEffect->activeSelf());
+        EXPECT_TRUE(end->pieces->child(0)->activeSelf());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedGiant,
+                         ::testing::Values(GiantCase{"GiantSqueeze", false},
+                                           GiantCase{"GiantCoins", true}),
+                         [](const ::testing::TestParamInfo<GiantCase>& info) {
+                             return std::string(info.param.scene);
+                         });
 
 } // namespace
