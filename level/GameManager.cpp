@@ -40,12 +40,10 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Material.hpp"
-#include "platform/render/MeshRenderer.hpp"
 #include "platform/render/MultiTargetCamera.hpp"
 #include "platform/render/OffScreenIndicator.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/render/SkinnedMeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
 
 #include <algorithm>
