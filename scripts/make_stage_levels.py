@@ -83,9 +83,11 @@ def assets():
         "FigureStruggle": {"length": 1.0, "loop": True, "tracks": [
             {"path": "Mesh", "property": "rotation",
              "keys": [[0, [0, 0, 0]], [0.25, [0, 0, 5]], [0.75, [0, 0, -5]], [1.0, [0, 0, 0]]]}]},
-        "CoilSqueeze": {"length": 0.8, "loop": True, "tracks": [
+        # The coil tightens while the player taps and loosens again (played backwards) when
+        # the tapping stops.
+        "CoilSqueeze": {"length": 2.5, "loop": False, "tracks": [
             {"path": "Coil", "property": "scale",
-             "keys": [[0, [1, 1, 1]], [0.4, [0.93, 1.04, 0.93]], [0.8, [1, 1, 1]]]}]},
+             "keys": [[0, [1, 1, 1]], [2.5, [0.8, 1.05, 0.8]]]}]},
     }})
 
 
