@@ -166,7 +166,9 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
     GameManager* level = GameManager::Instance.get();
     // The panels count only once the level has been won (before its first frame the screen
     // still shows every panel the scene holds).
-    if (!ui || !level || !level->isVictory || !active(ui->victoryUi)) {
+    // A finish line wins without raising isVictory: the victory's own run counts then.
+    const bool won = level && (level->isVictory || level->_victoryRuns > 0);
+    if (!ui || !won || !active(ui->victoryUi)) {
         return false;
     }
     input.injectJoystick(0.f, 0.f);
@@ -240,6 +242,8 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     }
     gatherObstacles();
     const glm::vec2 head = flat(snake->gameObject().position());
+    probeY_ = snake->gameObject().position().y + 0.7f;
+    groundMask_ = snake->groundLayer;
     const glm::vec2 facing = normalised(glm::vec2(snake->dirRefValue.x, snake->dirRefValue.z));
 
     std::vector<GameObject*> members;
@@ -247,10 +251,17 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     collect(gm->_firstSessionHolder, members);
     collect(gm->_secondSessionHolder, members);
     collect(gm->_thirdSessionHolder, members);
+    glm::vec2 stageWanted{0.f};
+    float stageReach = 0.f;
+    const StageTactic::Move stage =
+        stage_.decide(input, time, *gm, *snake, head, members, stageWanted, stageReach);
+    if (stage == StageTactic::Move::Handled) {
+        return;
+    }
 
     // Keys first while fewer than three are held: they open the chest at the victory.
     GameObject* key = nullptr;
-    if (gm->totalKey < 3) {
+    if (gm->totalKey < 3 && stage == StageTactic::Move::Free) {
         float best = std::numeric_limits<float>::max();
         for (GameObject* k : platform::FindGameObjectsWithTag(GameTags::Key)) {
             if (!visible(k)) {
@@ -295,7 +306,10 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
                   mouthShut(*mouth, *gm));
     glm::vec2 wanted{0.f, 1.f};
     float reach = 2.f;
-    if (key) {
+    if (stage == StageTactic::Move::Goal) {
+        wanted = stageWanted;
+        reach = stageReach;
+    } else if (key) {
         const glm::vec2 to = flat(key->position()) - head;
         wanted = to;
         reach = glm::length(to);
@@ -429,8 +443,9 @@ glm::vec2 Autopilot::orbit(const glm::vec2& head, const glm::vec2& centre, float
 }
 
 bool Autopilot::groundAt(const glm::vec2& point) const {
-    return platform::Physics::Raycast(glm::vec3(point.x, 1.f, point.y), glm::vec3(0.f, -1.f, 0.f),
-                                      3.f, GameLayers::GroundMask);
+    return platform::Physics::Raycast(glm::vec3(point.x, probeY_, point.y),
+                                      glm::vec3(0.f, -1.f, 0.f), 3.f,
+                                      groundMask_ ? groundMask_ : GameLayers::GroundMask);
 }
 
 bool Autopilot::clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, float length) const {

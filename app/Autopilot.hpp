@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StageTactic.hpp"
 #include "platform/core/Random.hpp"
 
 #include <glm/vec2.hpp>
@@ -63,6 +64,10 @@ private:
 
     platform::Random random_;
     const platform::AdScreen* ads_ = nullptr;
+    StageTactic stage_;
+    // Where the ground is looked for: just above the head, on the layers the head stands on.
+    float probeY_ = 1.f;
+    int groundMask_ = 0;
     bool started_ = false;
     double lastTap_ = -10.0;
     double lastPanelAction_ = -10.0;

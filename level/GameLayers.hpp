@@ -19,6 +19,9 @@ struct GameLayers {
     // The mouth and its suction zone: each rides a kinematic body of its own, so what they touch
     // reaches them and never the head.
     static constexpr int Mouth = 13;
+    // Bridges and decks the snake rides on (its head's ground mask holds them) but the crowd's
+    // navigation leaves out, so no one walks across a bridge whose gate is still shut.
+    static constexpr int Walkway = 17;
     // The snake's head: a layer of its own, so the head passes through its own segments while
     // the segments still meet the level's hazards.
     static constexpr int Head = 15;

@@ -29,8 +29,8 @@
 // Everything GameManager does to the pieces above the level (the screen, the sound cues, the
 // level order, the popup, the snake, the crowd) it announces through `events`, synchronously
 // and at the point where the rules put the effect, so the effects of one frame come in the
-// rules' order although the level includes none of those pieces. The bridges and the pole's end
-// object, which arrive with later content, are reached by their registered names.
+// rules' order although the level includes none of those pieces. The bridges hear their gate
+// open the same way, and the end object (pole or giant figure) registers itself with the level.
 
 #include "level/GameManager.hpp"
 
@@ -45,12 +45,10 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Material.hpp"
-#include "platform/render/MeshRenderer.hpp"
 #include "platform/render/MultiTargetCamera.hpp"
 #include "platform/render/OffScreenIndicator.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/render/SkinnedMeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
 #include "services/PluginEssentials.hpp"
 
@@ -210,61 +208,6 @@ template <class T> T* entryOf(const std::vector<T*>& list, int i) {
                                                                : nullptr;
 }
 
-// Level pieces that arrive with later content (the bridges, the pole's end object) are reached
-// by their registered names, so a level without them, or a build without their code, simply
-// goes without.
-platform::Component* componentNamed(GameObject& object, std::string_view typeName) {
-    const platform::TypeInfo* type = platform::TypeRegistry::instance().find(typeName);
-    return type && type->findOn ? type->findOn(object) : nullptr;
-}
-
-platform::Component* firstComponentNamed(std::string_view typeName) {
-    const platform::TypeInfo* type = platform::TypeRegistry::instance().find(typeName);
-    if (!type || !type->findOn || !platform::Engine::exists()) {
-        return nullptr;
-    }
-    platform::Component* found = nullptr;
-    platform::Engine::current().forEachObject([&](GameObject& o) {
-        if (!found && !o.isDestroyed()) {
-            found = type->findOn(o);
-        }
-    });
-    return found;
-}
-
-bool callNamed(platform::Component& component, std::string_view method) {
-    const platform::TypeInfo* type = component.typeInfo();
-    const platform::MethodInfo* m = type ? type->method(method) : nullptr;
-    if (!m) {
-        return false;
-    }
-    m->invoke(component);
-    return true;
-}
-
-// A mesh reference field of a component known only by its reflection table.
-Renderer* rendererField(platform::Component& component, std::string_view fieldName) {
-    const platform::TypeInfo* type = component.typeInfo();
-    const platform::FieldInfo* f = type ? type->field(fieldName) : nullptr;
-    if (!f || f->type.kind != platform::FieldKind::ComponentRef) {
-        return nullptr;
-    }
-    void* address = f->address(component);
-    if (f->type.refType == typeid(Renderer)) {
-        return static_cast<platform::Ref<Renderer>*>(address)->get();
-    }
-    if (f->type.refType == typeid(platform::MeshRenderer)) {
-        return static_cast<platform::Ref<platform::MeshRenderer>*>(address)->get();
-    }
-    if (f->type.refType == typeid(platform::SkinnedMeshRenderer)) {
-        return static_cast<platform::Ref<platform::SkinnedMeshRenderer>*>(address)->get();
-    }
-    return nullptr;
-}
-
-constexpr std::string_view kEndObjectType = "DiamondScript";
-constexpr std::string_view kBridgeType = "bridge";
-
 } // namespace
 
 // --- Properties -----------------------------------------------------------------------------
@@ -292,6 +235,19 @@ void GameManager::SetSnakeBody(platform::Component& owner,
 
 std::vector<platform::Ref<GameObject>>* GameManager::SnakeBody() const {
     return _snakeBodyOwner ? _snakeBodySegments : nullptr;
+}
+
+void GameManager::SetEndObject(platform::Component& owner, EndObjectDresser dress) {
+    _endObjectOwner = &owner;
+    _dressEndObject = std::move(dress);
+}
+
+bool GameManager::HasEndObject() const {
+    return static_cast<bool>(_endObjectOwner);
+}
+
+void GameManager::BeginClimb() {
+    events.climbBegun.emit();
 }
 
 // --- Lifecycle ------------------------------------------------------------------------------
@@ -379,7 +335,7 @@ void GameManager::Start() {
     // No touch, ground check or steering until the level has settled for a second.
     events.steeringSwitched.emit(false);
 
-    if (firstComponentNamed(kEndObjectType)) {
+    if (HasEndObject()) {
         _diamond = findWithTag(GameTags::Diamond);
     }
 
@@ -518,11 +474,8 @@ void GameManager::DressBoughtSkin(int skin, Renderer* headMesh, Renderer* bodyMe
     Material* headMat = entryOf(snakeHeadMaterial, skin);
     putMaterial(bodyMesh, bodyMat);
     putMaterial(headMesh, headMat);
-    if (isGiantCrush) {
-        if (platform::Component* endObject = firstComponentNamed(kEndObjectType)) {
-            putMaterial(rendererField(*endObject, "shrinkBodyRenderer"), bodyMat);
-            putMaterial(rendererField(*endObject, "shrinkHeadRenderer"), headMat);
-        }
+    if (isGiantCrush && _endObjectOwner && _dressEndObject) {
+        _dressEndObject(bodyMat, headMat);
     }
     if (static_cast<std::size_t>(skin) < splashParticles.size()) {
         hitEffect = splashParticles[static_cast<std::size_t>(skin)];
@@ -613,9 +566,7 @@ void GameManager::GateMethod() {
     }
     if (!bridgesList.empty()) {
         if (GameObject* bridgeObject = bridgesList.front().get()) {
-            if (platform::Component* b = componentNamed(*bridgeObject, kBridgeType)) {
-                callNamed(*b, "OpenGate");
-            }
+            events.gateOpenAsked.emit(*bridgeObject);
         }
         bridgesList.erase(bridgesList.begin());
     }

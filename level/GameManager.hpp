@@ -8,6 +8,7 @@
 #include "platform/core/Routine.hpp"
 #include "platform/core/TypeInfo.hpp"
 
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -59,7 +60,7 @@ public:
     platform::ObjectTemplate levelEndExplosion;
     platform::ObjectTemplate levelEndExplosion1;
     std::vector<platform::Ref<platform::GameObject>> gateList;
-    // The objects carrying each gate's `bridge` (the bridge component comes with the bridges).
+    // The objects carrying each gate's `bridge`.
     std::vector<platform::Ref<platform::GameObject>> bridgesList;
     platform::Ref<platform::GameObject> ladderObject;
     platform::ObjectTemplate foodPrefab;
@@ -166,6 +167,16 @@ public:
                       std::vector<platform::Ref<platform::GameObject>>& segments);
     std::vector<platform::Ref<platform::GameObject>>* SnakeBody() const;
 
+    // The level's end object (the pole or the giant figure) registers itself while it lives:
+    // `dress` puts a skin's body and head materials on its coiled snake model.
+    using EndObjectDresser =
+        std::function<void(platform::Material* body, platform::Material* head)>;
+    void SetEndObject(platform::Component& owner, EndObjectDresser dress);
+    bool HasEndObject() const;
+
+    // The snake takes hold of a climbing pole or the end object (its segments follow tightly).
+    void BeginClimb();
+
     // Level state and lifecycle.
     void SnakeSkin(platform::Renderer* headMesh, platform::Renderer* bodyMesh);
     void DamageMatChange();
@@ -228,4 +239,6 @@ private:
 
     platform::Ref<platform::Component> _snakeBodyOwner;
     std::vector<platform::Ref<platform::GameObject>>* _snakeBodySegments = nullptr;
+    platform::Ref<platform::Component> _endObjectOwner;
+    EndObjectDresser _dressEndObject;
 };

@@ -28,14 +28,18 @@ struct GameTags {
     static constexpr std::string_view Finish = "Finish";                 // finish-line levels
     static constexpr std::string_view upper = "upper";                   // the top of a pole
     static constexpr std::string_view EnemySnakeHead = "EnemySnakeHead"; // enemy snakes
+    static constexpr std::string_view End = "End";               // the top of the finish pole
+    static constexpr std::string_view GiantCrush = "GiantCrush"; // the giant figure's body
 
     static constexpr std::array All = {
-        Head,       Body,   Shead,        SnakeMouth,     JoyStick,
-        MainCamera, Target, FirstSession, SeccondSession, ThirdSession,
-        Diamond,    Gold,   Key,          LevelFinish,    Shrink,
-        block,      Enemy,  Finish,       upper,          EnemySnakeHead};
+        Head,       Body,      Shead,        SnakeMouth,     JoyStick,
+        MainCamera, Target,    FirstSession, SeccondSession, ThirdSession,
+        Diamond,    Gold,      Key,          LevelFinish,    Shrink,
+        block,      Enemy,     Finish,       upper,          EnemySnakeHead,
+        End,        GiantCrush};
     // The tags of level kinds that a campaign may do without (pole levels, finish lines,
     // climbing poles, enemy snakes): content that has no such level carries none of them, and
     // that is no fault.
-    static constexpr std::array OfOptionalLevelKinds = {LevelFinish, Finish, upper, EnemySnakeHead};
+    static constexpr std::array OfOptionalLevelKinds = {LevelFinish,    Finish, upper,
+                                                        EnemySnakeHead, End,    GiantCrush};
 };

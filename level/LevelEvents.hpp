@@ -74,6 +74,13 @@ struct LevelEvents {
     platform::Event<bool> steeringSwitched;
     platform::Event<> tailBlinked;
     platform::Event<platform::GameObject&, bool> segmentCollapsed;
+    // The snake has taken hold of a pole or the end object: every segment follows tightly
+    // until it passes the top.
+    platform::Event<> climbBegun;
+
+    // The gates of a staged level: the bridge on this object is to open (each bridge listens
+    // for its own object).
+    platform::Event<platform::GameObject&> gateOpenAsked;
 
     // The crowd: the sad faces' turn in the level's per-frame step, and a sad face asked for.
     platform::Event<> sadFacesStep;

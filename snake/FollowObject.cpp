@@ -1,5 +1,6 @@
 #include "snake/FollowObject.hpp"
 
+#include "actors/DiamondScript.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
 #include "platform/core/GameObject.hpp"
@@ -69,7 +70,10 @@ glm::vec3 FollowObject::SmoothDamp(const glm::vec3& current, const glm::vec3& go
 }
 
 void FollowObject::Update() {
-    // A stopped giant-figure finish freezes the body; that end object comes with its level.
+    // The snake coiled round the giant figure holds still.
+    if (const DiamondScript* end = DiamondScript::instance.get(); end && end->isStoppedByFigure) {
+        return;
+    }
     platform::GameObject* ahead = target.get();
     if (!ahead) {
         return;

@@ -1,5 +1,6 @@
 #include "snake/SnakeMovement.hpp"
 
+#include "actors/DiamondScript.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
 #include "level/SaveKeys.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/Text.hpp"
 #include "screens/AudioManager.hpp"
 #include "screens/Ui.hpp"
+#include "snake/FinishContacts.hpp"
 #include "snake/FollowObject.hpp"
 #include "snake/ShrinkCheck.hpp"
 
@@ -148,6 +150,13 @@ void SnakeMovement::JoinLevel(GameManager& gm) {
         _level.hold(gm.events.steeringSwitched.subscribe([this](bool on) { setEnabled(on); }));
         _level.hold(gm.events.tailBlinked.subscribe([this] { BlinkTail(); }));
         _level.hold(gm.events.revived.subscribe([this] { StandUpAgain(); }));
+        _level.hold(gm.events.climbBegun.subscribe([this] {
+            for (const auto& part : snakeBodyParts) {
+                if (FollowObject* follow = part ? part->GetComponent<FollowObject>() : nullptr) {
+                    follow->isClimbing = true;
+                }
+            }
+        }));
     }
 }
 
@@ -360,14 +369,41 @@ void SnakeMovement::Move() {
     }
 
     const float dt = platform::Time::deltaTime();
+    // Circling takes the place of steering: the speed the head came in with would carry it off
+    // the circle (and, on a frictionless body, away from the pole for good).
+    auto circle = [&](const platform::GameObject& centre) {
+        rotateAround(gameObject(), centre.position(), gameObject().up(),
+                     kCircleDegreesPerSecond * dt);
+        if (platform::Rigidbody* body = _rb.get()) {
+            const glm::vec3 current = body->velocity();
+            body->setVelocity({0.f, current.y, 0.f});
+        }
+    };
     if (gm && gm->isLadderAvailable && gm->isLadderRotation) {
         if (platform::GameObject* pole = gm->ladderObject.get()) {
-            rotateAround(gameObject(), pole->position(), gameObject().up(),
-                         kCircleDegreesPerSecond * dt);
+            circle(*pole);
         }
         return;
     }
-    // The pole and giant-figure finishes circle their own stands; they come with the end object.
+    if (const DiamondScript* end = DiamondScript::instance.get(); end && end->isRotating && gm) {
+        platform::GameObject* stand = end->diamondStand.get();
+        if (gm->isDiammondCollect) {
+            if (stand) {
+                circle(*stand);
+            }
+            return;
+        }
+        if (gm->isFinishLineEnabled && gm->isGiantCrush) {
+            if (end->isStoppedByFigure) {
+                return;
+            }
+            if (stand) {
+                // Steering carries on after the turn and sets the speed itself.
+                rotateAround(gameObject(), stand->position(), gameObject().up(),
+                             kCircleDegreesPerSecond * dt);
+            }
+        }
+    }
 
     if (h != 0.f || v != 0.f) {
         dirRefValue = {h, 0.f, v};
@@ -424,6 +460,9 @@ void SnakeMovement::UpgradePanelOff() {
 void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
     platform::GameObject* other = collision.gameObject;
     if (!other) {
+        return;
+    }
+    if (FinishContacts::Collision(*this, *other)) {
         return;
     }
     GameManager* gm = gameManager();
@@ -486,10 +525,12 @@ void SnakeMovement::OnCollisionEnter(const platform::Collision& collision) {
         }
         platform::Destroy(*other);
     }
-    // "End" and "GiantCrush" belong to the pole and giant-figure finishes.
 }
 
 void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
+    if (FinishContacts::Trigger(*this, other)) {
+        return;
+    }
     GameManager* gm = gameManager();
     Ui* ui = Ui::instance.get();
     const glm::vec3 headPos = gameObject().position();
@@ -540,7 +581,6 @@ void SnakeMovement::OnTriggerEnter(platform::GameObject& other) {
         }
         platform::Destroy(other);
     }
-    // "upper" and the giant-crush finish belong to the climbing pole and the giant figure.
 }
 
 void SnakeMovement::Victory() {
@@ -550,7 +590,7 @@ void SnakeMovement::Victory() {
 }
 
 void SnakeMovement::FinalPop() {
-    // The pop belongs to the giant-figure finish, which brings its own end object.
+    FinishContacts::FinalPop();
 }
 
 void SnakeMovement::StartSnake() {

@@ -215,6 +215,17 @@ void Animator::step(float deltaTime) {
         if (!fireEvents(from, time_)) {
             return; // a receiver switched it off or sent it to another state
         }
+    } else if (rate < 0.0) {
+        // Backwards: the pose runs back (from the end pose of a clip that has played out) and
+        // a clip that does not loop stops at its start; no event fires and no transition is
+        // taken on the way back.
+        const bool loops = playingLoops();
+        time_ = (loops ? time_ : std::min(time_, length)) + deltaTime * rate;
+        if (time_ < 0.0) {
+            time_ = loops && length > 0.0 ? std::fmod(time_, length) + length : 0.0;
+        }
+        sample();
+        return;
     }
     if (controller && bound_ == controller) {
         takeTransition(from / length, time_ / length);

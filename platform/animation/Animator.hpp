@@ -31,7 +31,7 @@ public:
 
     AnimatorController* controller = nullptr;
     AnimationClip* clip = nullptr; // played alone when there is no controller
-    float speed = 1.f;             // playback speed; 0 holds the pose
+    float speed = 1.f;             // playback speed; 0 holds the pose, below 0 plays backwards
     bool unscaledTime = false;     // true: runs in real time, whatever the time scale
     std::function<void(const AnimationEvent&)> onEvent;
 

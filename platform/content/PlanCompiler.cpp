@@ -2,6 +2,7 @@
 
 #include "platform/content/ComponentProbe.hpp"
 #include "platform/content/FaultList.hpp"
+#include "platform/content/PlanRules.hpp"
 #include "platform/content/ValueParser.hpp"
 #include "platform/core/TypeRegistry.hpp"
 
@@ -152,6 +153,15 @@ void PlanCompiler::compileScene(const Json& doc, ScenePlan& plan) {
         object((*objects)[i], -1, -1, indexed("", i), 0);
     }
     resolve();
+    // Whole-scene rules look at a scene whose every value could be read.
+    if (faults_.empty()) {
+        std::vector<PlanRuleFault> found;
+        PlanRules::run(plan, found);
+        for (const PlanRuleFault& f : found) {
+            faults_.addField(file_, f.object >= 0 ? where(f.object) : std::string(), f.field,
+                             f.expected);
+        }
+    }
 }
 
 void PlanCompiler::compileTemplate(const Json& doc, const std::string& name, ScenePlan& plan) {

@@ -322,6 +322,34 @@ TEST_F(AnimatorTest, TracksPoseTheObjectAndItsChildrenBetweenKeys) {
     EXPECT_NEAR(hinge.localEulerAngles().x, 90.f, 1e-3f);
 }
 
+TEST_F(AnimatorTest, ANegativeSpeedPlaysThePoseBackwardsWithoutEvents) {
+    AnimationClip grow("Grow", 1.f, false);
+    grow.tracks.push_back(
+        {"", AnimatedProperty::Scale, {{0.f, glm::vec3(1.f)}, {1.f, glm::vec3(2.f)}}});
+    grow.AddEvent(0.5f, "Half");
+    Animator& a = animator(nullptr, &grow);
+    frames(30); // played out: 1.5 s into a one-second clip
+    EXPECT_EQ(heard, std::vector<std::string>{"Half"});
+    a.speed = -1.f;
+    frames(5); // back from the end pose, not from 1.5 s
+    EXPECT_NEAR(obj.localScale().x, 1.75f, 1e-4f);
+    frames(20);
+    EXPECT_NEAR(obj.localScale().x, 1.f, 1e-5f) << "it stops at the start";
+    EXPECT_EQ(heard.size(), 1u) << "no event on the way back";
+    a.speed = 1.f;
+    frames(2);
+    EXPECT_NEAR(obj.localScale().x, 1.1f, 1e-4f);
+
+    AnimationClip pulse("Pulse", 1.f, true);
+    pulse.tracks.push_back(
+        {"", AnimatedProperty::Scale, {{0.f, glm::vec3(1.f)}, {1.f, glm::vec3(2.f)}}});
+    a.clip = &pulse;
+    a.Play("Pulse");
+    a.speed = -1.f;
+    frames(2); // a loop wraps round to its end
+    EXPECT_NEAR(obj.localScale().x, 1.9f, 1e-4f);
+}
+
 TEST(AnimatorWithoutSystem, DoesNothingAndBreaksNothing) {
     Engine engine;
     AnimationClip swing("Swing", 1.f, true);

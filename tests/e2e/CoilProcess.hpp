@@ -58,6 +58,31 @@ inline std::string slurp(const std::filesystem::path& file) {
     return s.str();
 }
 
+// The scene names of the shipped build list, by build index (other levels are added to it over
+// time, so tests find a level by its name, never by a fixed index).
+inline std::vector<std::string> shippedScenes() {
+    const nlohmann::json build = nlohmann::json::parse(
+        slurp(std::filesystem::path(COIL_SOURCE_DIR) / "content/build.json"), nullptr, false);
+    std::vector<std::string> names;
+    if (build.is_object() && build.contains("scenes") && build["scenes"].is_array()) {
+        for (const auto& entry : build["scenes"]) {
+            names.push_back(std::filesystem::path(entry.get<std::string>()).stem().string());
+        }
+    }
+    return names;
+}
+
+// The build index of a shipped scene, or -1.
+inline int shippedIndex(const std::string& scene) {
+    const std::vector<std::string> names = shippedScenes();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == scene) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 class CoilProcess : public ::testing::Test {
 protected:
     void SetUp() override {
