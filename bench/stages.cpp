@@ -47,11 +47,12 @@ struct Game {
 
     int install(const std::string& scene, benchmark::State& state) {
         platform::ContentLoader content;
-        platform::FaultList faults;
-        if (!content.install(engine, faults) || !content.loadBuildList(build, faults)) {
+        platform::Result<platform::BuildList> list = content.loadBuildList();
+        if (!content.install(engine) || !list) {
             state.SkipWithError("the shipped content does not load");
             return -1;
         }
+        build = list.value();
         const auto it = std::find(build.names.begin(), build.names.end(), scene);
         if (it == build.names.end()) {
             state.SkipWithError("the scene is not in the build list");

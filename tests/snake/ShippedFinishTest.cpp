@@ -19,9 +19,9 @@ using platform::GameObject;
 class ShippedPole : public shipped::ShippedLevel {
 protected:
     int indexOf(const std::string& scene) {
-        platform::BuildList list;
-        platform::FaultList faults;
-        EXPECT_TRUE(content.loadBuildList(list, faults)) << faults.text();
+        platform::Result<platform::BuildList> loaded = content.loadBuildList();
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
+        const platform::BuildList list = loaded ? loaded.value() : platform::BuildList{};
         const auto it = std::find(list.names.begin(), list.names.end(), scene);
         return it == list.names.end() ? -1 : static_cast<int>(it - list.names.begin());
     }
