@@ -19,6 +19,8 @@ struct GameLayers {
     // The mouth and its suction zone: each rides a kinematic body of its own, so what they touch
     // reaches them and never the head.
     static constexpr int Mouth = 13;
+    // The bodies that an explosion pushes (props that fly apart).
+    static constexpr int Pushable = 14;
     // The snake's head: a layer of its own, so the head passes through its own segments while
     // the segments still meet the level's hazards.
     static constexpr int Head = 15;

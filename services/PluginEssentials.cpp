@@ -187,8 +187,12 @@ void PluginEssentials::HideBannerAds() {
     }
 }
 
+bool PluginEssentials::interstitialAllowedHere() const {
+    return platform::SceneManager::activeBuildIndex() != 1;
+}
+
 void PluginEssentials::ShowInterstitialAds() {
-    if (platform::SceneManager::activeBuildIndex() == 1) {
+    if (!interstitialAllowedHere()) {
         return;
     }
     AdMobManager* ads = admobManager.get();

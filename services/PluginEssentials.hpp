@@ -85,6 +85,10 @@ public:
     // Whether the ad manager holds a loaded ad (offers test this before they are made).
     bool interstitialLoaded() const;
     bool rewardedLoaded() const;
+    // Whether ShowInterstitialAds shows anything in the scene playing now (it never does in the
+    // first level): a caller that pauses the game for the ad asks this first, or nothing would
+    // ever end the pause.
+    bool interstitialAllowedHere() const;
 
     // The ad manager's completion callbacks.
     void RewardedVideoCallBack_Old();

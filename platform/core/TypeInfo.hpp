@@ -65,6 +65,9 @@ struct FieldInfo {
     std::string name;
     FieldType type;
     std::function<void*(Component&)> address;
+    // A reference (object, component, template or asset) that a scene must set: the component
+    // cannot do its work without it, so a scene that leaves it out or null is a content fault.
+    bool required = false;
 };
 
 struct MethodInfo {
@@ -173,6 +176,18 @@ public:
         f.type = makeFieldType<T>();
         f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Marks the field declared last as one a scene must set (see FieldInfo::required).
+    TypeBuilder& required() {
+        if (!info_.fields.empty()) {
+            FieldInfo& f = info_.fields.back();
+            const bool isReference =
+                f.type.kind == FieldKind::ObjectRef || f.type.kind == FieldKind::ComponentRef ||
+                f.type.kind == FieldKind::Template || f.type.kind == FieldKind::Asset;
+            f.required = isReference;
+        }
         return *this;
     }
 
