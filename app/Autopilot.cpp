@@ -1,6 +1,7 @@
 #include "app/Autopilot.hpp"
 
 #include "actors/CrushScript.hpp"
+#include "app/ActorTactics.hpp"
 #include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
@@ -93,7 +94,10 @@ bool active(const platform::Ref<GameObject>& o) {
 // A crowd member that can still be met: not being drawn in or swallowed, not dying.
 bool alive(const GameObject& member) {
     const CrushScript* crush = member.GetComponent<CrushScript>();
-    if (!crush || !crush->enabled() || crush->isHit) {
+    if (!crush) {
+        return ActorTactics::standingTarget(member);
+    }
+    if (!crush->enabled() || crush->isHit) {
         return false;
     }
     const MoveTowardsSnakeMouth* pull = member.GetComponent<MoveTowardsSnakeMouth>();
@@ -113,7 +117,7 @@ void collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& 
 
 bool isGiant(const GameObject& member) {
     const CrushScript* crush = member.GetComponent<CrushScript>();
-    return crush && (crush->isGiant || crush->isBoss);
+    return (crush && (crush->isGiant || crush->isBoss)) || ActorTactics::coilOnly(member);
 }
 
 // The mouth catches only while the trigger it catches with on this level is on; a giant it
@@ -159,7 +163,8 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
     GameManager* level = GameManager::Instance.get();
     // The panels count only once the level has been won (before its first frame the screen
     // still shows every panel the scene holds).
-    if (!ui || !level || !level->isVictory || !active(ui->victoryUi)) {
+    const bool won = level && (level->isVictory || ActorTactics::victoryStarted());
+    if (!ui || !won || !active(ui->victoryUi)) {
         return false;
     }
     input.injectJoystick(0.f, 0.f);
@@ -227,7 +232,8 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         lastCheckTime_ = time;
         lastCheckPos_ = flat(snake->gameObject().position());
     }
-    if (gm->isVictory || gm->isLevelFailed || gm->_isDefeatScheduled) {
+    if (gm->isVictory || gm->isLevelFailed || gm->_isDefeatScheduled ||
+        ActorTactics::victoryStarted()) {
         input.injectJoystick(0.f, 0.f);
         return;
     }
@@ -240,6 +246,7 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     collect(gm->_firstSessionHolder, members);
     collect(gm->_secondSessionHolder, members);
     collect(gm->_thirdSessionHolder, members);
+    ActorTactics::addTargets(members);
 
     // Keys first while fewer than three are held: they open the chest at the victory.
     GameObject* key = nullptr;
@@ -255,6 +262,9 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
                 key = k;
             }
         }
+    }
+    if (!key) {
+        key = ActorTactics::pickup(head);
     }
 
     GameObject* person = nullptr;
@@ -345,7 +355,8 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
 float Autopilot::giantCoilRadius(const GameObject& giant, const SnakeMovement& snake,
                                  const GameManager& gm) const {
     const CrushScript* crush = giant.GetComponent<CrushScript>();
-    const float closing = crush ? crush->minDistToEnableBoolCheck : 2.f;
+    const float closing =
+        crush ? crush->minDistToEnableBoolCheck : ActorTactics::closingDistance(giant, 2.f);
     int parts = 0;
     for (const auto& part : snake.snakeBodyParts) {
         parts += active(part) ? 1 : 0;
@@ -490,6 +501,11 @@ void Autopilot::gatherObstacles() {
             }
             obstacles_.push_back({flat(o->position()), radius});
         }
+    }
+    std::vector<glm::vec3> more;
+    ActorTactics::addObstacles(more);
+    for (const glm::vec3& o : more) {
+        obstacles_.push_back({{o.x, o.y}, o.z});
     }
 }
 
