@@ -145,12 +145,13 @@ TEST_F(Boss, EncircledBossRemovesItsMarkerAndReleasesTheMinions) {
     gm->isBossEnabled = true;
     seconds(0.2f);
     ASSERT_EQ(markers.size(), 1u);
+    const platform::Ref<platform::GameObject> marker(markers[0]);
     for (auto axis : {front, back, left, right}) {
         segment(boss, axis(boss), 0.55f);
     }
     frames(1);
     EXPECT_TRUE(log.contains("Shittttttt"));
-    EXPECT_TRUE(markers[0]->isDestroyed());
+    EXPECT_TRUE(!marker || marker->isDestroyed());
     EXPECT_FALSE(holder->activeSelf());
     seconds(0.45f);
     EXPECT_FALSE(holder->activeSelf());

@@ -77,14 +77,14 @@ TEST_F(Weapons, LaunchVelocityReachesTheAimPointInTime) {
 TEST_F(Weapons, SpearLandsWhereTheHeadWasAtLaunch) {
     head->setPosition({4.f, 0.3f, 3.f});
     SpearThrow& spear = weapon<SpearThrow>({0.f, 1.f, 0.f});
+    const platform::Ref<platform::GameObject> flying(spear.gameObject());
     const glm::vec3 aim = head->position();
     frames(2);
     ASSERT_TRUE(spear._isThrow);
     head->setPosition({-6.f, 0.3f, -6.f});
     float flown = 0.f;
-    while (!spear.gameObject().isDestroyed() && flown < 2.f) {
-        EXPECT_GT(glm::dot(spear.gameObject().forward(), glm::normalize(spear._rb->velocity())),
-                  0.9f);
+    while (flying && !flying->isDestroyed() && flown < 2.f) {
+        EXPECT_GT(glm::dot(flying->forward(), glm::normalize(spear._rb->velocity())), 0.9f);
         frames(1);
         flown += kFrame;
     }
@@ -100,9 +100,10 @@ TEST_F(Weapons, SpearLandsWhereTheHeadWasAtLaunch) {
 // A spear on the head only flashes the snake; a hammer on it knocks segments off.
 TEST_F(Weapons, HammerOnTheHeadShortensTheSnakeASpearDoesNot) {
     head->setPosition({3.f, 0.3f, 0.f});
-    SpearThrow& spear = weapon<SpearThrow>({0.f, 1.f, 0.f});
+    const platform::Ref<platform::GameObject> spear(
+        weapon<SpearThrow>({0.f, 1.f, 0.f}).gameObject());
     seconds(0.8f);
-    EXPECT_TRUE(spear.gameObject().isDestroyed());
+    EXPECT_FALSE(spear) << "removed";
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_LT(glm::distance(blasts[0]->position(), head->position()), 1e-4f);
     EXPECT_EQ(gm->count, 0);
@@ -111,24 +112,25 @@ TEST_F(Weapons, HammerOnTheHeadShortensTheSnakeASpearDoesNot) {
     platform::GameObject& m = marker(head->position());
     boss.refIndicator = &m;
     GiantSpear& hammer = weapon<GiantSpear>({0.f, 2.f, 0.f});
+    const platform::Ref<platform::GameObject> flying(hammer.gameObject());
     frames(3);
     ASSERT_TRUE(hammer._isThrow);
     // The hammer keeps to its arc; only the head is left where it lands.
     m.setPosition({-8.f, 0.3f, -8.f});
     seconds(0.8f);
-    EXPECT_TRUE(hammer.gameObject().isDestroyed());
+    EXPECT_FALSE(flying) << "removed";
     EXPECT_EQ(gm->count, gm->countIncrementFactor);
     EXPECT_EQ(boss.refIndicator.get(), nullptr) << "the landing removes the marker";
 }
 
 TEST_F(Weapons, HammerOnItsMarkerLogsAndRemovesIt) {
     BossPredictedFight& boss = fight();
-    platform::GameObject& m = marker({5.f, 0.3f, 5.f});
-    boss.refIndicator = &m;
+    const platform::Ref<platform::GameObject> m(marker({5.f, 0.3f, 5.f}));
+    boss.refIndicator = m;
     weapon<GiantSpear>({0.f, 2.f, 0.f});
     seconds(0.8f);
     EXPECT_EQ(log.count("Collided perfectly"), 1u);
-    EXPECT_TRUE(m.isDestroyed());
+    EXPECT_FALSE(m) << "the marker is removed";
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_LT(glm::distance(blasts[0]->position(), glm::vec3(5.f, 0.3f, 5.f)), 1e-4f);
     EXPECT_EQ(gm->count, 0);
@@ -143,12 +145,13 @@ TEST_F(Weapons, HammerSpawnedAfterItsMarkerIsGoneWaitsAndFalls) {
         blasts.clear();
         BossPredictedFight* boss = withBoss ? &fight() : nullptr;
         GiantSpear& hammer = weapon<GiantSpear>({2.f, 3.f, 2.f});
+        const platform::Ref<platform::GameObject> falling(hammer.gameObject());
         frames(10);
         EXPECT_FALSE(hammer._isThrow);
         EXPECT_NEAR(hammer._rb->velocity().x, 0.f, 1e-5f);
         EXPECT_NEAR(hammer._rb->velocity().z, 0.f, 1e-5f);
         seconds(1.5f);
-        EXPECT_TRUE(hammer.gameObject().isDestroyed());
+        EXPECT_FALSE(falling) << "ended on the ground";
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_NEAR(blasts[0]->position().x, 2.f, 1e-3f);
         EXPECT_LT(blasts[0]->position().y, 0.5f);

@@ -16,7 +16,12 @@ TEST_F(RunTest, StartSceneResumesAtTheFirstLevelWhenTheSavedOneIsNotInTheBuild) 
     const e2e::Outcome run = sim({"--scene", "0", "--seconds", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.summary()["scene"], 1) << run.out;
-    EXPECT_NE(run.out.find("Saved progress: lastplayedlevel holds 99, outside 1 to 5; using 1"),
+    // The last level is the build list's last scene, however many levels it holds.
+    const nlohmann::json build =
+        nlohmann::json::parse(e2e::slurp(COIL_SOURCE_DIR "/content/build.json"));
+    const std::string last = std::to_string(build["scenes"].size() - 1);
+    EXPECT_NE(run.out.find("Saved progress: lastplayedlevel holds 99, outside 1 to " + last +
+                           "; using 1"),
               std::string::npos)
         << run.out;
 }
