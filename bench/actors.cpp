@@ -31,8 +31,8 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 constexpr int kTimedFrames = 1200;
-const char* const kLevels[] = {"CageYard",    "GiftGarden", "SpearCanyon",
-                               "SerpentPond", "HammerKing", "TotemThrone"};
+const char* const kLevels[] = {"CageYard",   "GiftGarden",  "SpearCanyon", "SerpentPond",
+                               "HammerKing", "TotemThrone", "TwinIslands"};
 
 int buildIndexOf(const std::string& scene) {
     std::ifstream in(COIL_SOURCE_DIR "/content/build.json");
@@ -143,6 +143,6 @@ void BM_ActorLevelLoad(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ActorLevelLoad)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActorLevelLoad)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -411,7 +411,9 @@ def cage_yard():
              mesh("Hay", "box", "Hay", (6.5, 0.25, 14.5), (2.5, 0.5, 3), shadow=True),
              {"name": "KeyField", "position": [0, 0.05, 29], "components": {"BoxCollider": {"size": [8, 0.1, 3], "isTrigger": True}},
               "children": [mesh("Straw", "box", "Hay", (0, 0, 0), (8, 0.08, 3), shadow=False)]},
-             {"name": "KeySpawner", "components": {"KeySpawnScript": {"keySpawnArea": "/Props/KeyField", "keySpawnTimer": 6}}}]
+             {"name": "KeySpawner", "components": {"KeySpawnScript": {"keySpawnArea": "/Props/KeyField", "keySpawnTimer": 6}}},
+             {"template": "Key", "name": "Key0", "position": [-6.5, 0, 12]},
+             {"template": "Key", "name": "Key1", "position": [6.5, 0, 20]}]
     fence = []
     for z in range(-2, 32, 3):
         for x in (-8.6, 8.6):
@@ -524,12 +526,29 @@ def boss_level(name, rng_seed, people, minions, timer, boss_z, ground_mats, tote
                  {"isBossLevel": True})
 
 
+def twin_islands():
+    """Two meadows joined by a narrow isthmus: clear the near one, cross, clear the far one."""
+    rng = random.Random(71)
+    kids = [mesh("Water", "plane", "Water", (0, -1.6, 14), (40, 1, 40), shadow=False)]
+    for name, (z, w, l) in {"Near": (5, 18, 16), "Neck": (15.5, 4, 5), "Far": (25, 16, 14)}.items():
+        kids.append({"name": name, "layer": 11, "position": [0, -0.5, z], "scale": [w, 1, l],
+                     "components": {"MeshRenderer": {"mesh": "box", "materials": ["Grass"], "castShadow": False},
+                                    "BoxCollider": {}}})
+        kids.append(mesh(name + "Side", "box", "Dirt", (0, -1.2, z), (w + 0.2, 1.4, l + 0.2), shadow=False))
+    for z in range(-2, 13, 4):
+        kids.append(mesh("Stripe", "box", "GrassDark", (0, 0.003, z), (17.98, 0.006, 2.0), shadow=False))
+    targets = crowd(rng, 10, (-7, 7), (3, 11), [])
+    targets += crowd(rng, 10, (-6, 6), (20, 30), [], start=10)
+    return scene({"name": "Level", "children": kids}, targets, [], {})
+
+
 SCENES = {
     "CageYard": cage_yard,
     "GiftGarden": gift_garden,
     "SpearCanyon": spear_canyon,
     "SerpentPond": serpent_pond,
     "HammerKing": lambda: boss_level("HammerKing", 53, 8, 22, 7, 20, ("ArenaStone", "ArenaTile", "ArenaTile")),
+    "TwinIslands": twin_islands,
     "TotemThrone": lambda: boss_level("TotemThrone", 61, 0, 12, 6, 14, ("Sand", "Rock", "Dirt"), totems=[(-4, 6), (4, 6)]),
 }
 

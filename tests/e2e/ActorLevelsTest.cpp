@@ -64,14 +64,12 @@ TEST_P(ActorLevelWins, WithinTwoMinutesForEverySeed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Actors, ActorLevelWins,
-                         ::testing::Values(ActorLevel{"CageYard"}, ActorLevel{"GiftGarden"},
-                                           ActorLevel{"SpearCanyon"}, ActorLevel{"SerpentPond"},
-                                           ActorLevel{"HammerKing", true},
-                                           ActorLevel{"TotemThrone", true}),
-                         [](const ::testing::TestParamInfo<ActorLevel>& info) {
-                             return std::string(info.param.scene);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Actors, ActorLevelWins,
+    ::testing::Values(ActorLevel{"CageYard"}, ActorLevel{"GiftGarden"}, ActorLevel{"SpearCanyon"},
+                      ActorLevel{"SerpentPond"}, ActorLevel{"HammerKing", true},
+                      ActorLevel{"TotemThrone", true}, ActorLevel{"TwinIslands"}),
+    [](const ::testing::TestParamInfo<ActorLevel>& info) { return std::string(info.param.scene); });
 
 class RequiredReferences : public e2e::CoilProcess {};
 
