@@ -1,5 +1,7 @@
 #include "actors/CrushScript.hpp"
 
+#include "actors/BossLevelBehaviour.hpp"
+#include "actors/BossPredictedFight.hpp"
 #include "actors/FleeingCrowd.hpp"
 #include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
@@ -230,7 +232,12 @@ void CrushScript::TrapDecision() {
     if (_hitFront && _hitBack && _hitRight && _hitLeft) {
         if (isBoss) {
             platform::Log::write("Shittttttt");
-            // The boss fight's marker and minion release hook in here once boss levels exist.
+            if (BossPredictedFight* fight = BossPredictedFight::instance.get()) {
+                fight->DeleteReference();
+            }
+            if (BossLevelBehaviour* level = BossLevelBehaviour::instance.get()) {
+                level->isBossDead = true;
+            }
             FinishMethod();
             return;
         }

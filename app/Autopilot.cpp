@@ -1,6 +1,7 @@
 #include "app/Autopilot.hpp"
 
 #include "actors/CrushScript.hpp"
+#include "app/ActorTactics.hpp"
 #include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
@@ -94,7 +95,10 @@ bool active(const platform::Ref<GameObject>& o) {
 // A crowd member that can still be met: not being drawn in or swallowed, not dying.
 bool alive(const GameObject& member) {
     const CrushScript* crush = member.GetComponent<CrushScript>();
-    if (!crush || !crush->enabled() || crush->isHit) {
+    if (!crush) {
+        return ActorTactics::standingTarget(member);
+    }
+    if (!crush->enabled() || crush->isHit) {
         return false;
     }
     const MoveTowardsSnakeMouth* pull = member.GetComponent<MoveTowardsSnakeMouth>();
@@ -114,7 +118,7 @@ void collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& 
 
 bool isGiant(const GameObject& member) {
     const CrushScript* crush = member.GetComponent<CrushScript>();
-    return crush && (crush->isGiant || crush->isBoss);
+    return (crush && (crush->isGiant || crush->isBoss)) || ActorTactics::coilOnly(member);
 }
 
 // The mouth catches only while the trigger it catches with on this level is on; a giant it
@@ -167,7 +171,8 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
     // The panels count only once the level has been won (before its first frame the screen
     // still shows every panel the scene holds).
     // A finish line wins without raising isVictory: the victory's own run counts then.
-    const bool won = level && (level->isVictory || level->_victoryRuns > 0);
+    const bool won =
+        level && (level->isVictory || level->_victoryRuns > 0 || ActorTactics::victoryStarted());
     if (!ui || !won || !active(ui->victoryUi)) {
         return false;
     }
@@ -236,7 +241,8 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         lastCheckTime_ = time;
         lastCheckPos_ = flat(snake->gameObject().position());
     }
-    if (gm->isVictory || gm->isLevelFailed || gm->_isDefeatScheduled) {
+    if (gm->isVictory || gm->isLevelFailed || gm->_isDefeatScheduled ||
+        ActorTactics::victoryStarted()) {
         input.injectJoystick(0.f, 0.f);
         return;
     }
@@ -251,6 +257,7 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     collect(gm->_firstSessionHolder, members);
     collect(gm->_secondSessionHolder, members);
     collect(gm->_thirdSessionHolder, members);
+    ActorTactics::addTargets(members);
     glm::vec2 stageWanted{0.f};
     float stageReach = 0.f;
     const StageTactic::Move stage =
@@ -273,6 +280,9 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
                 key = k;
             }
         }
+    }
+    if (!key) {
+        key = ActorTactics::pickup(head);
     }
 
     GameObject* person = nullptr;
@@ -366,7 +376,8 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
 float Autopilot::giantCoilRadius(const GameObject& giant, const SnakeMovement& snake,
                                  const GameManager& gm) const {
     const CrushScript* crush = giant.GetComponent<CrushScript>();
-    const float closing = crush ? crush->minDistToEnableBoolCheck : 2.f;
+    const float closing =
+        crush ? crush->minDistToEnableBoolCheck : ActorTactics::closingDistance(giant, 2.f);
     int parts = 0;
     for (const auto& part : snake.snakeBodyParts) {
         parts += active(part) ? 1 : 0;
@@ -512,6 +523,11 @@ void Autopilot::gatherObstacles() {
             }
             obstacles_.push_back({flat(o->position()), radius});
         }
+    }
+    std::vector<glm::vec3> more;
+    ActorTactics::addObstacles(more);
+    for (const glm::vec3& o : more) {
+        obstacles_.push_back({{o.x, o.y}, o.z});
     }
 }
 

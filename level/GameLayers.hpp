@@ -19,6 +19,8 @@ struct GameLayers {
     // The mouth and its suction zone: each rides a kinematic body of its own, so what they touch
     // reaches them and never the head.
     static constexpr int Mouth = 13;
+    // The bodies that an explosion pushes (props that fly apart).
+    static constexpr int Pushable = 14;
     // Bridges and decks the snake rides on (its head's ground mask holds them) but the crowd's
     // navigation leaves out, so no one walks across a bridge whose gate is still shut.
     static constexpr int Walkway = 17;

@@ -30,16 +30,19 @@ struct GameTags {
     static constexpr std::string_view EnemySnakeHead = "EnemySnakeHead"; // enemy snakes
     static constexpr std::string_view End = "End";               // the top of the finish pole
     static constexpr std::string_view GiantCrush = "GiantCrush"; // the giant figure's body
+    static constexpr std::string_view Player = "Player";         // the snake's body segments
+    // The ground marker of a boss level: where the boss's next hammer is to land.
+    static constexpr std::string_view PredictedPos = "PredictedPos";
 
     static constexpr std::array All = {
-        Head,       Body,      Shead,        SnakeMouth,     JoyStick,
-        MainCamera, Target,    FirstSession, SeccondSession, ThirdSession,
-        Diamond,    Gold,      Key,          LevelFinish,    Shrink,
-        block,      Enemy,     Finish,       upper,          EnemySnakeHead,
-        End,        GiantCrush};
+        Head,       Body,       Shead,        SnakeMouth,     JoyStick,
+        MainCamera, Target,     FirstSession, SeccondSession, ThirdSession,
+        Diamond,    Gold,       Key,          LevelFinish,    Shrink,
+        block,      Enemy,      Finish,       upper,          EnemySnakeHead,
+        End,        GiantCrush, Player,       PredictedPos};
     // The tags of level kinds that a campaign may do without (pole levels, finish lines,
     // climbing poles, enemy snakes): content that has no such level carries none of them, and
     // that is no fault.
-    static constexpr std::array OfOptionalLevelKinds = {LevelFinish,    Finish, upper,
-                                                        EnemySnakeHead, End,    GiantCrush};
+    static constexpr std::array OfOptionalLevelKinds = {
+        LevelFinish, Finish, upper, EnemySnakeHead, End, GiantCrush, PredictedPos};
 };

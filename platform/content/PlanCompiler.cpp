@@ -153,6 +153,7 @@ void PlanCompiler::compileScene(const Json& doc, ScenePlan& plan) {
         object((*objects)[i], -1, -1, indexed("", i), 0);
     }
     resolve();
+    checkRequired();
     // Whole-scene rules look at a scene whose every value could be read.
     if (faults_.empty()) {
         std::vector<PlanRuleFault> found;
@@ -557,6 +558,35 @@ int PlanCompiler::find(std::string_view path, int base, std::string& why) const 
 
 // ---------------------------------------------------------------------------------------------
 // Values
+
+// Only a scene is checked: a template may leave a required reference for the scenes that place
+// it to fill in, and what a scene places of it is checked there, with the scene's values.
+void PlanCompiler::checkRequired() {
+    for (std::size_t index = 0; index < plan_->objects.size(); ++index) {
+        for (const auto& pc : plan_->objects[index].components) {
+            if (!pc.type) {
+                continue;
+            }
+            for (const FieldInfo& info : pc.type->fields) {
+                if (!info.required) {
+                    continue;
+                }
+                const PlanField* given = nullptr;
+                for (const auto& field : pc.fields) {
+                    if (field.info == &info) {
+                        given = &field;
+                    }
+                }
+                if (!given || given->value.none) {
+                    faults_.addField(
+                        file_, where(static_cast<int>(index)), pc.key + "." + info.name,
+                        std::string(fieldKindName(info.type.kind)) +
+                            (given ? " is required, not null" : " is required and was left out"));
+                }
+            }
+        }
+    }
+}
 
 void PlanCompiler::resolve() {
     for (std::size_t index = 0; index < plan_->objects.size(); ++index) {

@@ -45,6 +45,7 @@ private:
     void overrides(int root, const Json& list, int depth);
     void children(int index, const Json& list, int base, int depth);
     void resolve();
+    void checkRequired();
     bool value(const Json& j, const FieldType& type, PlanValue& out, const Site& site,
                const std::string& label);
     int find(std::string_view path, int base, std::string& why) const;

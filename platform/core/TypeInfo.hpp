@@ -104,6 +104,9 @@ struct FieldInfo {
     FieldType type;
     std::function<void*(Component&)> address;
     std::optional<FieldRange> range;
+    // A reference (object, component, template or asset) that a scene must set: the component
+    // cannot do its work without it, so a scene that leaves it out or null is a content fault.
+    bool required = false;
 };
 
 struct MethodInfo {
@@ -226,6 +229,18 @@ public:
                       "a range is for int and float fields, vectors and lists of them");
         field(std::move(name), member);
         info_.fields.back().range = range;
+        return *this;
+    }
+
+    // Marks the field declared last as one a scene must set (see FieldInfo::required).
+    TypeBuilder& required() {
+        if (!info_.fields.empty()) {
+            FieldInfo& f = info_.fields.back();
+            const bool isReference =
+                f.type.kind == FieldKind::ObjectRef || f.type.kind == FieldKind::ComponentRef ||
+                f.type.kind == FieldKind::Template || f.type.kind == FieldKind::Asset;
+            f.required = isReference;
+        }
         return *this;
     }
 
