@@ -71,10 +71,6 @@ std::vector<std::string> TagCheck::missingTags(const fs::path& root) {
     gatherFolder(root, "templates", carried);
     std::vector<std::string> missing;
     for (std::string_view tag : GameTags::All) {
-        const auto& optional = GameTags::OfOptionalLevelKinds;
-        if (std::find(optional.begin(), optional.end(), tag) != optional.end()) {
-            continue;
-        }
         if (!carried.count(std::string(tag))) {
             missing.emplace_back(tag);
         }

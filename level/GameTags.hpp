@@ -40,9 +40,4 @@ struct GameTags {
         Diamond,    Gold,       Key,          LevelFinish,    Shrink,
         block,      Enemy,      Finish,       upper,          EnemySnakeHead,
         End,        GiantCrush, Player,       PredictedPos};
-    // The tags of level kinds that a campaign may do without (pole levels, finish lines,
-    // climbing poles, enemy snakes): content that has no such level carries none of them, and
-    // that is no fault.
-    static constexpr std::array OfOptionalLevelKinds = {
-        LevelFinish, Finish, upper, EnemySnakeHead, End, GiantCrush, PredictedPos};
 };

@@ -71,7 +71,7 @@ def assets():
         "Squeeze": {"color": "#f0c29a", "glossiness": 0.3},
         "SnowGround": {"color": "#e8f1f7", "glossiness": 0.3},
         "SnowDark": {"color": "#cfdde8", "glossiness": 0.3},
-        "Lava": {"color": "#ff6a1f", "glossiness": 0.8, "emission": "#6b1800"},
+        "LavaSea": {"color": "#ff6a1f", "glossiness": 0.8, "emission": "#6b1800"},
         "Basalt": {"color": "#4a4446", "glossiness": 0.2},
         "Sandstone": {"color": "#e2c38b", "glossiness": 0.2},
         "SandDark": {"color": "#cfa96c", "glossiness": 0.2},
@@ -544,7 +544,7 @@ def giant_squeeze():
 # 5. A volcanic shore: a ladder opens once every target is gone and carries the snake over
 #    the lava wall to the finish line, where the giant pays out coins instead of bursting.
 def giant_coins():
-    o = base_scene((0, 12, -8), 44, water="Lava", extra_camera={"marginTop": 5})
+    o = base_scene((0, 12, -8), 44, water="LavaSea", extra_camera={"marginTop": 5})
     lv = ground("Shore", -7, 7, -6, 16, mat="Basalt", side="Stone") + \
         stripes(-7, 7, -6, 16, "Stone")
     lv += ground("Footing", -7, 7, 16, 17, mat="Basalt", side="Stone", layer=0)
