@@ -3,9 +3,11 @@
 #include "app/Autopilot.hpp"
 #include "app/GameSetup.hpp"
 #include "app/InputScript.hpp"
+#include "app/PlayerSettings.hpp"
 
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/content/ContentRoot.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -22,6 +24,7 @@
 #include "platform/storage/FolderLock.hpp"
 #include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/GamePause.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "screens/Ui.hpp"
@@ -269,7 +272,14 @@ std::string summaryLine(platform::Engine& engine, double time,
     s["totalGold"] = gm ? gm->totalGold : SaveKeys::totalScore.Get();
     s["totalDiamond"] = gm ? gm->totalDiamond : SaveKeys::totalDiamond.Get();
     s["keys"] = gm ? gm->totalKey : SaveKeys::totalKey.Get();
+    // Set by the game's pause screen through GamePause.
+    s["paused"] = platform::GamePause::isPaused();
     s["ads"] = adsSummary(ads);
+    // The player's settings as the run put them in force.
+    const platform::AudioSystem* audio = engine.subsystem<platform::AudioSystem>();
+    s["settings"] = {{"musicVolume", audio ? audio->musicVolume() : 1.f},
+                     {"soundVolume", audio ? audio->soundVolume() : 1.f},
+                     {"fullscreen", SaveKeys::settingsFullscreen.Get()}};
     return s.dump();
 }
 
@@ -315,6 +325,7 @@ int Simulation::runHeadless() {
     }
     platform::Engine engine(options_.seed);
     GameSetup::addSubsystems(engine, window.get(), false);
+    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
     if (!GameSetup::loadContent(engine, error)) {
         std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
         return 1;
@@ -403,7 +414,7 @@ int Simulation::runWindow() {
     platform::WindowOptions wo;
     wo.width = options_.windowWidth;
     wo.height = options_.windowHeight;
-    wo.fullscreen = options_.fullscreen;
+    wo.fullscreen = PlayerSettings::fullscreenAtStart(options_.fullscreen);
     if (const platform::Status opened = window.create(wo); !opened) {
         std::fprintf(stderr, "coil: cannot open the game window: %s\n", opened.message().c_str());
         return 1;
@@ -411,6 +422,7 @@ int Simulation::runWindow() {
     platform::Engine engine(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     GameSetup::addSubsystems(engine, &window, true);
+    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
     if (!GameSetup::loadContent(engine, error)) {
         std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
         return 1;

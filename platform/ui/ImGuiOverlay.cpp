@@ -434,6 +434,27 @@ void drawElement(ImDrawList* dl, ImFont* font, const View& view, GameObject& o,
     }
 }
 
+// The keyboard's focus: a glowing outline around the button that breathes gently, drawn right
+// after the button so that what lies on top of it still covers it.
+void drawFocus(ImDrawList* dl, const View& view, const ScreenRect& rect, float unit,
+               float seconds) {
+    const float pulse = 0.5f + 0.5f * std::sin(seconds * 2.f * kPi * 1.2f);
+    const ImVec2 a = view.topLeft(rect);
+    const ImVec2 b = view.bottomRight(rect);
+    const float rounding = std::min(view.length(28.f * unit), (b.y - a.y) * 0.5f);
+    const Color glow(1.f, 0.93f, 0.35f, 1.f);
+    for (int ring = 3; ring >= 1; --ring) {
+        const float grow = view.length((4.f + 5.f * static_cast<float>(ring)) * unit);
+        dl->AddRect(ImVec2(a.x - grow, a.y - grow), ImVec2(b.x + grow, b.y + grow),
+                    colour(glow, (0.14f + 0.1f * pulse) / static_cast<float>(ring)),
+                    rounding + grow, 0, view.length(6.f * unit));
+    }
+    const float edge = view.length(4.f * unit);
+    dl->AddRect(ImVec2(a.x - edge, a.y - edge), ImVec2(b.x + edge, b.y + edge),
+                colour(glow, 0.75f + 0.25f * pulse), rounding + edge, 0,
+                std::max(2.f, view.length(5.f * unit)));
+}
+
 void drawJoystick(ImDrawList* dl, const View& view, const Joystick& stick) {
     if (!stick.showVisual || !stick.dragging()) {
         return;
@@ -558,8 +579,14 @@ void ImGuiOverlay::draw() {
                 drawIndicator(dl, view, *marker);
             }
         }
-        UiSystem::forEachActive(
-            [&](GameObject& o, const ScreenRect& rect) { drawElement(dl, font_, view, o, rect); });
+        const UiSystem* ui = UiSystem::current();
+        const Button* focused = ui && ui->focusVisible() ? ui->focusedButton() : nullptr;
+        UiSystem::forEachActive([&](GameObject& o, const ScreenRect& rect) {
+            drawElement(dl, font_, view, o, rect);
+            if (focused && &focused->gameObject() == &o) {
+                drawFocus(dl, view, rect, unitOf(o), static_cast<float>(ImGui::GetTime()));
+            }
+        });
         for (const Joystick* stick : Joystick::active()) {
             drawJoystick(dl, view, *stick);
         }

@@ -276,6 +276,12 @@ TEST(WindowWithoutDisplay, AHiddenWindowRendersOffScreen) {
         const Centroid r = centroidOf(picture->rgba, picture->width, picture->height, 0);
         EXPECT_GT(r.count, 1000);
         EXPECT_NEAR(r.x, 360.0, 20.0);
+        // The settings' window mode, both ways.
+        for (const bool fullscreen : {true, false}) {
+            const platform::Status changed = window.setFullscreen(fullscreen);
+            EXPECT_TRUE(changed) << changed.message();
+            EXPECT_EQ(window.fullscreen(), fullscreen);
+        }
     }
     platform::Window shown;
     EXPECT_FALSE(shown.create({}));
