@@ -1,6 +1,7 @@
 #include "app/Simulation.hpp"
 
 #include "app/Autopilot.hpp"
+#include "app/FileLog.hpp"
 #include "app/GameSetup.hpp"
 #include "app/InputScript.hpp"
 #include "app/PlayerSettings.hpp"
@@ -72,31 +73,6 @@ public:
 
 private:
     int handle_;
-};
-
-// The window build writes the log to a file next to the saved progress.
-class FileLog {
-public:
-    explicit FileLog(const std::filesystem::path& path) {
-        file_ = std::fopen(path.c_str(), "w");
-        if (file_) {
-            handle_ = platform::Log::addSink([this](std::string_view line) {
-                std::fwrite(line.data(), 1, line.size(), file_);
-                std::fputc('\n', file_);
-                std::fflush(file_);
-            });
-        }
-    }
-    ~FileLog() {
-        if (file_) {
-            platform::Log::removeSink(handle_);
-            std::fclose(file_);
-        }
-    }
-
-private:
-    std::FILE* file_ = nullptr;
-    int handle_ = 0;
 };
 
 platform::RuntimePlatform platformFromName(const std::string& name) {
@@ -406,7 +382,10 @@ int Simulation::runWindow() {
         return 1;
     }
     std::filesystem::path logFile = platform::SaveStore::File().parent_path() / "coil.log";
-    FileLog log(logFile);
+    const FileLog log(logFile);
+    if (!log.status()) {
+        std::fprintf(stderr, "coil: %s\n", log.status().message().c_str());
+    }
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
 
