@@ -45,7 +45,8 @@ Button* buttonAt(glm::vec2 p) {
 
 } // namespace
 
-UiSystem::UiSystem() = default;
+// A game that starts in the background is not paused for it: only a loss of the focus counts.
+UiSystem::UiSystem() : wasFocused_(AppFocus::focused()) {}
 UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::current() {

@@ -72,7 +72,7 @@ private:
     Event<PauseCause> pauseRequested_;
     TimeScaleHold pauseHold_;
     bool paused_ = false;
-    bool wasFocused_ = true;
+    bool wasFocused_;
 };
 
 } // namespace platform
