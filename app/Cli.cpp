@@ -18,6 +18,14 @@ int runCli(int argc, char** argv) {
         std::fprintf(stderr, "coil: %s\n%s", options.message().c_str(), Options::usage());
         return 2;
     }
+    if (options->wantsVersion) {
+        std::printf("%s\n", Options::version().c_str());
+        return 0;
+    }
+    if (options->wantsHelp) {
+        std::fputs(Options::help(options->command).c_str(), stdout);
+        return 0;
+    }
     if (options->command == "save") {
         return runSaveCommand(options->rest);
     }

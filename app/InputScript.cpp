@@ -1,6 +1,7 @@
 #include "app/InputScript.hpp"
 
 #include "platform/content/JsonFile.hpp"
+#include "platform/input/KeyCode.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,22 @@ namespace {
 using json = platform::content::Json;
 using platform::content::JsonFile;
 
-const char* kKeys[] = {"space", "escape", "enter", "left", "right", "up",
-                       "down",  "w",      "a",     "s",    "d"};
+// The keys a script may press, as the engine names them.
+const char* kKeys[] = {"space", "escape", "enter", "tab",   "backspace", "left", "right",
+                       "up",    "down",   "w",     "a",     "s",         "d",    "p",
+                       "r",     "m",      "pad_a", "pad_b", "pad_start"};
 
 bool knownKey(const std::string& k) {
-    return std::find(std::begin(kKeys), std::end(kKeys), k) != std::end(kKeys);
+    return std::find(std::begin(kKeys), std::end(kKeys), k) != std::end(kKeys) &&
+           platform::keyCodeFromName(k).has_value();
+}
+
+std::string keyList() {
+    std::string out;
+    for (const char* k : kKeys) {
+        out += (out.empty() ? "" : ", ") + std::string(k);
+    }
+    return out;
 }
 
 bool finiteNumber(const json& j) {
@@ -73,7 +85,7 @@ std::string readAction(const json& j, InputAction& a) {
     } else if (j.contains("key")) {
         a.kind = InputAction::Kind::Key;
         if (!j["key"].is_string() || !knownKey(j["key"].get<std::string>())) {
-            return "\"key\" must be one of space, escape, enter, left, right, up, down, w, a, s, d";
+            return "\"key\" must be one of " + keyList();
         }
         a.name = j["key"].get<std::string>();
         allowed.push_back("key");

@@ -67,7 +67,62 @@ const char* Options::usage() {
            "           [--ads fill|nofill|fail|slow|close] [--net on|off]\n"
            "           [--screenshot FILE --at S] [--summary]\n"
            "  coil save [--save DIR] dump | get KEY | set KEY int|float|string VALUE | delete KEY\n"
-           "  coil check\n";
+           "  coil check\n"
+           "  coil --help | COMMAND --help | --version\n";
+}
+
+std::string Options::version() {
+#ifdef COIL_VERSION
+    return std::string("coil ") + COIL_VERSION;
+#else
+    return "coil (version unknown)";
+#endif
+}
+
+std::string Options::help(const std::string& command) {
+    if (command == "play") {
+        return "usage: coil [play] [--scene N] [--window WxH] [--fullscreen] [--ads MODE]\n"
+               "                  [--net on|off] [--save DIR]\n"
+               "Plays the game in a window.\n"
+               "  --scene N        start at build index N (default: the start scene, which goes\n"
+               "                   on to the level played last)\n"
+               "  --window WxH     the window's size in pixels (default 720x1280, scaled down\n"
+               "                   to fit the display)\n"
+               "  --fullscreen     full screen (otherwise the saved window mode)\n"
+               "  --ads MODE       how the simulated ad network answers: fill (default), nofill,\n"
+               "                   fail, slow or close\n"
+               "  --net on|off     whether the device is online (default on)\n"
+               "  --save DIR       the saved-progress folder (default $COIL_SAVE_DIR, else\n"
+               "                   $XDG_DATA_HOME/coil-rush, else ~/.local/share/coil-rush)\n"
+               "The log of the run is written to coil.log in the saved-progress folder.\n";
+    }
+    if (command == "sim") {
+        return "usage: coil sim --scene N [options]\n"
+               "Runs the game headless with a fixed frame time and prints the engine log.\n"
+               "  --scene N          the build index to load (required)\n"
+               "  --seconds S        how long to run, in simulated real time (default 10)\n"
+               "  --dt D             the frame time in seconds (default 1/60)\n"
+               "  --input FILE       timed actions, one JSON object a line: touch, tap,\n"
+               "                     joystick, key (space, enter, escape, up, down, left,\n"
+               "                     right, tab, pad_a, pad_b, pad_start, ...) and click\n"
+               "  --autopilot        the built-in test player plays the level to its end\n"
+               "  --save DIR         the saved-progress folder (as for coil play)\n"
+               "  --seed K           the seed of every random draw (default 1)\n"
+               "  --platform P       desktop (default), android or ios\n"
+               "  --ads MODE         fill (default), nofill, fail, slow or close\n"
+               "  --net on|off       whether the device is online (default on)\n"
+               "  --screenshot FILE  write a PNG of the picture at --at S seconds (needs no\n"
+               "  --at S             display)\n"
+               "  --summary          print a JSON summary of the run as the last line\n";
+    }
+    return std::string("Coil Rush: steer a snake, swallow the crowd, coil around giants.\n") +
+           usage() +
+           "Commands:\n"
+           "  play    the game in a window (the default)\n"
+           "  sim     a headless run that prints the engine log\n"
+           "  save    read and change the saved progress\n"
+           "  check   validate every scene, template and asset\n"
+           "Run coil COMMAND --help for the options of one command.\n";
 }
 
 namespace {
@@ -75,6 +130,15 @@ namespace {
 // Reads the arguments; on the first bad one, nothing and what is wrong in `error`.
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        o.wantsHelp = true;
+        o.command.clear();
+        return o;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        o.wantsVersion = true;
+        return o;
+    }
     // The run length as written, for the message that refuses it.
     std::string secondsText = text(o.seconds);
     std::string dtText = text(o.dt);
@@ -89,6 +153,13 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
     if (o.command == "save" || o.command == "check") {
         o.rest.assign(args.begin() + static_cast<long>(i), args.end());
         return o;
+    }
+    // Help wins over whatever else is on the line, right or wrong.
+    for (std::size_t k = i; k < args.size(); ++k) {
+        if (args[k] == "--help" || args[k] == "-h") {
+            o.wantsHelp = true;
+            return o;
+        }
     }
     const bool sim = o.command == "sim";
     bool haveScene = false;

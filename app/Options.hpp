@@ -28,9 +28,19 @@ struct Options {
     int windowHeight = 1280;
     bool fullscreen = false;
     std::vector<std::string> rest; // arguments of save / check
+    // `--help` / `-h`: print help() for `command` ("" for the whole command line) and stop.
+    bool wantsHelp = false;
+    // `--version`: print version() and stop.
+    bool wantsVersion = false;
 
     static platform::Result<Options> parse(const std::vector<std::string>& args);
+    // The short form shown under every message about a bad argument.
     static const char* usage();
+    // What `--help` prints: every option of one command with what it does, or (for "") the
+    // commands and how to learn more.
+    static std::string help(const std::string& command);
+    // "coil " and the project's version.
+    static std::string version();
 
     // The frames of a headless run: --seconds over --dt, rounded. Parsing refuses runs whose
     // frames the run's frame counter cannot hold.

@@ -210,7 +210,17 @@ int run(const Request& request, std::ostream& out, std::ostream& err) {
 
     int status = 0;
     if (request.command == "dump") {
-        for (const SaveStore::Entry& entry : SaveStore::Entries()) {
+        const std::vector<SaveStore::Entry> entries =
+            SaveStore::IsOpen() ? SaveStore::Entries() : std::vector<SaveStore::Entry>{};
+        // Nothing on standard output (a script reading the keys reads none), and a word to the
+        // person who looked.
+        if (entries.empty()) {
+            err << "coil save: "
+                << (exists ? "the saved progress in " + request.folder.string() + " holds no keys"
+                           : "no saved progress in " + request.folder.string() + " yet")
+                << '\n';
+        }
+        for (const SaveStore::Entry& entry : entries) {
             const std::string value = formatValue(entry.value);
             out << escape(entry.key) << ' ' << kindName(entry.kind()) << ' '
                 << (entry.kind() == SaveStore::Kind::String ? escape(value) : value) << '\n';

@@ -1,11 +1,14 @@
 #include "app/Simulation.hpp"
 
 #include "app/Autopilot.hpp"
+#include "app/FileLog.hpp"
 #include "app/GameSetup.hpp"
 #include "app/InputScript.hpp"
+#include "app/PlayerSettings.hpp"
 
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/content/ContentRoot.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -22,6 +25,7 @@
 #include "platform/storage/FolderLock.hpp"
 #include "platform/storage/SaveStore.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/GamePause.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "screens/Ui.hpp"
@@ -69,31 +73,6 @@ public:
 
 private:
     int handle_;
-};
-
-// The window build writes the log to a file next to the saved progress.
-class FileLog {
-public:
-    explicit FileLog(const std::filesystem::path& path) {
-        file_ = std::fopen(path.c_str(), "w");
-        if (file_) {
-            handle_ = platform::Log::addSink([this](std::string_view line) {
-                std::fwrite(line.data(), 1, line.size(), file_);
-                std::fputc('\n', file_);
-                std::fflush(file_);
-            });
-        }
-    }
-    ~FileLog() {
-        if (file_) {
-            platform::Log::removeSink(handle_);
-            std::fclose(file_);
-        }
-    }
-
-private:
-    std::FILE* file_ = nullptr;
-    int handle_ = 0;
 };
 
 platform::RuntimePlatform platformFromName(const std::string& name) {
@@ -295,7 +274,14 @@ std::string summaryLine(platform::Engine& engine, double time,
     s["totalGold"] = gm ? gm->totalGold : SaveKeys::totalScore.Get();
     s["totalDiamond"] = gm ? gm->totalDiamond : SaveKeys::totalDiamond.Get();
     s["keys"] = gm ? gm->totalKey : SaveKeys::totalKey.Get();
+    // Set by the game's pause screen through GamePause.
+    s["paused"] = platform::GamePause::isPaused();
     s["ads"] = adsSummary(ads);
+    // The player's settings as the run put them in force.
+    const platform::AudioSystem* audio = engine.subsystem<platform::AudioSystem>();
+    s["settings"] = {{"musicVolume", audio ? audio->musicVolume() : 1.f},
+                     {"soundVolume", audio ? audio->soundVolume() : 1.f},
+                     {"fullscreen", SaveKeys::settingsFullscreen.Get()}};
     return s.dump();
 }
 
@@ -341,6 +327,7 @@ int Simulation::runHeadless() {
     }
     platform::Engine engine(options_.seed);
     GameSetup::addSubsystems(engine, window.get(), false);
+    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
     if (!GameSetup::loadContent(engine, error)) {
         std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
         return 1;
@@ -421,7 +408,10 @@ int Simulation::runWindow() {
         return 1;
     }
     std::filesystem::path logFile = platform::SaveStore::File().parent_path() / "coil.log";
-    FileLog log(logFile);
+    const FileLog log(logFile);
+    if (!log.status()) {
+        std::fprintf(stderr, "coil: %s\n", log.status().message().c_str());
+    }
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
 
@@ -429,7 +419,7 @@ int Simulation::runWindow() {
     platform::WindowOptions wo;
     wo.width = options_.windowWidth;
     wo.height = options_.windowHeight;
-    wo.fullscreen = options_.fullscreen;
+    wo.fullscreen = PlayerSettings::fullscreenAtStart(options_.fullscreen);
     if (const platform::Status opened = window.create(wo); !opened) {
         std::fprintf(stderr, "coil: cannot open the game window: %s\n", opened.message().c_str());
         return 1;
@@ -437,6 +427,7 @@ int Simulation::runWindow() {
     platform::Engine engine(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     GameSetup::addSubsystems(engine, &window, true);
+    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
     if (!GameSetup::loadContent(engine, error)) {
         std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
         return 1;

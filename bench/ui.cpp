@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Panel.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiRect.hpp"
 #include "platform/ui/UiSystem.hpp"
@@ -75,5 +76,26 @@ void BM_InputAndUiFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(state.range(0)) + " elements");
 }
 BENCHMARK(BM_InputAndUiFrame)->Arg(40)->Arg(200);
+
+// A menu in front (a panel over the whole screen holding every button): the focus step walks
+// the interface each frame, and an arrow key moves the focus every other frame.
+void BM_PanelKeysFrame(benchmark::State& state) {
+    Screen::setSize(720, 1280);
+    Engine engine;
+    auto& input = engine.addSubsystem(std::make_unique<InputSystem>());
+    engine.addSubsystem(std::make_unique<UiSystem>());
+    buildHud(engine.activeScene(), static_cast<int>(state.range(0)));
+    engine.activeScene().Find("Canvas")->AddComponent<Panel>();
+    int frame = 0;
+    const KeyCode keys[] = {KeyCode::RightArrow, KeyCode::LeftArrow, KeyCode::Tab};
+    for (auto _ : state) {
+        if (frame++ % 2 == 0) {
+            input.pressKey(keys[(frame / 2) % 3]);
+        }
+        engine.step(1.f / 60.f);
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " elements");
+}
+BENCHMARK(BM_PanelKeysFrame)->Arg(40)->Arg(200);
 
 } // namespace

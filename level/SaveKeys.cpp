@@ -37,9 +37,10 @@ const std::vector<const SavedInt*>& intKeys() {
     return keys;
 }
 
-constexpr const SavedFloat* kFloats[] = {&SaveKeys::snakeLength, &SaveKeys::snakeSize,
-                                         &SaveKeys::loadTime, &SaveKeys::loadCount};
-constexpr const SavedBool* kBools[] = {&SaveKeys::started};
+constexpr const SavedFloat* kFloats[] = {
+    &SaveKeys::snakeLength, &SaveKeys::snakeSize,           &SaveKeys::loadTime,
+    &SaveKeys::loadCount,   &SaveKeys::settingsMusicVolume, &SaveKeys::settingsSoundVolume};
+constexpr const SavedBool* kBools[] = {&SaveKeys::started, &SaveKeys::settingsFullscreen};
 constexpr const SavedIntList* kIntLists[] = {&SaveKeys::normallevel, &SaveKeys::withoutgaintlevel};
 
 // Long or odd text from a damaged file stays readable and on one line.

@@ -102,6 +102,12 @@ public:
     // Game starts counted towards the next review prompt.
     static constexpr SavedInt loadedTimes{"loadedTimes", 0, 0, kMax};
 
+    // The player's settings, under keys no progress uses: the music and sound volumes (0 to 1)
+    // and the window mode, put in force when the game starts.
+    static constexpr SavedFloat settingsMusicVolume{"settingsMusicVolume", 1.f, 0.f, 1.f};
+    static constexpr SavedFloat settingsSoundVolume{"settingsSoundVolume", 1.f, 0.f, 1.f};
+    static constexpr SavedBool settingsFullscreen{"settingsFullscreen", false};
+
     // The whole table, in the order above.
     static std::span<const SavedInt* const> Ints();
     static std::span<const SavedFloat* const> Floats();

@@ -15,6 +15,9 @@ public:
     virtual void setVolume(int voice, float volume) = 0;
     // The voice has run its length: forget it without cutting what may still be sounding.
     virtual void forget(int /*voice*/) {}
+    // Holds a voice where it is / lets it go on from there.
+    virtual void pause(int /*voice*/) {}
+    virtual void resume(int /*voice*/) {}
 };
 
 } // namespace platform

@@ -42,7 +42,10 @@ void AudioSource::start(AudioClip& c, float volumeScale, bool looping, bool own)
     v.own = own;
     v.volumeScale = volumeScale;
     if (AudioSystem* sys = audio()) {
-        v.mixerVoice = sys->play(c, effectiveVolume(volumeScale), looping);
+        // The music object's voices follow the music's volume and pause.
+        const AudioChannel channel =
+            GetComponent<BackgroundMusic>() ? AudioChannel::Music : AudioChannel::Sound;
+        v.mixerVoice = sys->play(c, effectiveVolume(volumeScale), looping, channel);
     }
     voices_.push_back(std::move(v));
     appliedVolume_ = volume;

@@ -12,6 +12,9 @@ namespace platform {
 
 class AudioClip;
 
+// Which of the player's two volumes a voice follows, and whether a pause of the music holds it.
+enum class AudioChannel { Sound, Music };
+
 // The game's sound output. AudioSources hand their voices to it; it forwards them to the mixer
 // (SDL2_mixer in the window, a null mixer headless) and keeps a model of what plays, by clip
 // length in real time, that tests and tools read. Sources work without it (they just make no
@@ -20,16 +23,32 @@ class AudioSystem : public Subsystem {
 public:
     explicit AudioSystem(std::unique_ptr<AudioMixer> mixer = nullptr);
     static std::unique_ptr<AudioSystem> createHeadless();
-    // SDL2_mixer; the null mixer when no audio device opens (a note goes to stderr).
+    // SDL2_mixer; the null mixer when no audio device opens. Whatever the audio driver has to
+    // say while it looks for a device is kept off the terminal; a failure prints the one line
+    // "playing without sound" and logs the reason.
     static std::unique_ptr<AudioSystem> createWindowed();
+    // The audio system of the running engine, or null.
+    static AudioSystem* current();
 
-    // Returns the voice id (> 0).
-    int play(const AudioClip& clip, float volume, bool loop);
+    // Returns the voice id (> 0). A music voice started while the music is paused waits.
+    int play(const AudioClip& clip, float volume, bool loop,
+             AudioChannel channel = AudioChannel::Sound);
     void stop(int voice);
     void setVolume(int voice, float volume);
 
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float volume);
+    // The player's two volumes, 0 to 1 (a NaN is ignored).
+    float musicVolume() const { return musicVolume_; }
+    void setMusicVolume(float volume);
+    float soundVolume() const { return soundVolume_; }
+    void setSoundVolume(float volume);
+
+    // Counted, so that each pause is lifted by its own resume: the music sounds again when
+    // every pause has been resumed. Paused music does not count as playing.
+    void pauseMusic();
+    void resumeMusic();
+    bool musicPaused() const { return musicPauses_ > 0; }
 
     // Every clip started, by name, in order (Play and PlayOneShot alike).
     const std::vector<std::string>& playedClips() const { return played_; }
@@ -49,14 +68,22 @@ private:
         bool loop = false;
         float volume = 1.f;
         float clipVolume = 1.f;
+        AudioChannel channel = AudioChannel::Sound;
+        bool paused = false;
+        double pausedAt = 0.0;
     };
     double now() const;
     Voice* find(int voice);
+    float mixVolume(const Voice& v) const;
+    void applyVolumes();
 
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<Voice> voices_;
     std::vector<std::string> played_;
     float masterVolume_ = 1.f;
+    float musicVolume_ = 1.f;
+    float soundVolume_ = 1.f;
+    int musicPauses_ = 0;
     int nextVoice_ = 1;
 };
 

@@ -5,11 +5,44 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace platform {
 
 namespace {
+
+// Sends standard error to /dev/null while it lives: the libraries behind SDL's audio write
+// their complaints there directly (a missing card, a sound server that is not running).
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            close(null);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 128;
 
@@ -19,6 +52,7 @@ int mixVolume(float volume) {
 } // namespace
 
 Result<std::unique_ptr<SdlMixer>> SdlMixer::open() {
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return Status::Fail(SDL_GetError());
     }
@@ -34,6 +68,7 @@ Result<std::unique_ptr<SdlMixer>> SdlMixer::open() {
 }
 
 SdlMixer::~SdlMixer() {
+    const QuietStderr quiet;
     Mix_HaltChannel(-1);
     for (auto& [path, chunk] : chunks_) {
         if (chunk) {
@@ -112,6 +147,18 @@ void SdlMixer::setVolume(int voice, float volume) {
 
 void SdlMixer::forget(int voice) {
     channelByVoice_.erase(voice);
+}
+
+void SdlMixer::pause(int voice) {
+    if (const int channel = channelOf(voice); channel >= 0) {
+        Mix_Pause(channel);
+    }
+}
+
+void SdlMixer::resume(int voice) {
+    if (const int channel = channelOf(voice); channel >= 0) {
+        Mix_Resume(channel);
+    }
 }
 
 } // namespace platform

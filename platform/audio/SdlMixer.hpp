@@ -13,7 +13,8 @@ struct Mix_Chunk;
 namespace platform {
 
 // The window's sound: SDL2_mixer, one mixing channel per playing voice (more channels are
-// allocated when every one is busy).
+// allocated when every one is busy). Opening and closing the device keep the audio driver's own
+// chatter (ALSA, PulseAudio) off standard error: the game says what matters itself.
 class SdlMixer : public AudioMixer {
 public:
     // Fails when no audio device can be opened.
@@ -25,6 +26,8 @@ public:
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;
     void forget(int voice) override;
+    void pause(int voice) override;
+    void resume(int voice) override;
 
 private:
     SdlMixer() = default;

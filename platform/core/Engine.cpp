@@ -115,7 +115,7 @@ void Engine::step(float realDeltaTime) {
     ++frameCount_;
     unscaledDt_ = realDeltaTime;
     unscaledTime_ += realDeltaTime;
-    dt_ = std::min(realDeltaTime, kMaximumDeltaTime) * timeScale_;
+    dt_ = std::min(realDeltaTime, kMaximumDeltaTime) * timeScale();
     gameTime_ += dt_;
     if (dt_ > 0.f) {
         smoothDt_ += (dt_ - smoothDt_) * 0.2f;
@@ -178,6 +178,16 @@ void Engine::setTimeScale(float scale) {
         return;
     }
     timeScale_ = std::clamp(scale, 0.f, kMaximumTimeScale);
+}
+
+int Engine::holdTimeScale(float scale) {
+    const int id = nextHold_++;
+    holds_.push_back({id, std::isnan(scale) ? 0.f : std::clamp(scale, 0.f, kMaximumTimeScale)});
+    return id;
+}
+
+void Engine::releaseTimeScale(int hold) {
+    std::erase_if(holds_, [hold](const TimeScaleHold& h) { return h.id == hold; });
 }
 
 StepOrder* Engine::orderOf(const Scene& scene) const {

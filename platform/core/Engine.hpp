@@ -109,14 +109,24 @@ public:
     void sendCollisionEnter(GameObject& target, const Collision& collision);
 
     // Time.
-    float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime * (timeScale_ > 0) : dt_; }
+    float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime * (timeScale() > 0) : dt_; }
     float unscaledDeltaTime() const { return unscaledDt_; }
     float smoothDeltaTime() const { return smoothDt_; }
     double gameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
     double unscaledTime() const { return unscaledTime_; }
-    float timeScale() const { return timeScale_; }
-    // Clamped to 0..kMaximumTimeScale; a NaN is ignored.
+    // The scale in force: the latest hold's while any is held, else the game's own.
+    float timeScale() const { return holds_.empty() ? timeScale_ : holds_.back().scale; }
+    // Clamped to 0..kMaximumTimeScale; a NaN is ignored. Under a hold it sets the game's own
+    // scale, which is in force again once the holds are let go.
     void setTimeScale(float scale);
+    float gameTimeScale() const { return timeScale_; }
+    // Holds the time scale at `scale` (0 for a pause) whatever the game sets meanwhile, until
+    // released; returns the hold's handle (> 0). A pause over an ad's 0 or a slow-motion
+    // finish's scale thus gives back exactly that scale, or the one the game set while paused.
+    int holdTimeScale(float scale);
+    // Lets a hold go (an unknown handle is ignored); the latest remaining hold, or the game's
+    // own scale, is in force from the next frame on.
+    void releaseTimeScale(int hold);
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     unsigned long long frameCount() const { return frameCount_; }
@@ -222,6 +232,12 @@ private:
     double fixedAccumulator_ = 0.0;
     double unscaledTime_ = 0.0;
     float timeScale_ = 1.f;
+    struct TimeScaleHold {
+        int id;
+        float scale;
+    };
+    std::vector<TimeScaleHold> holds_;
+    static inline int nextHold_ = 1; // unique across engines, so a stale hold finds nothing
     int targetFrameRate_ = 60;
     unsigned long long frameCount_ = 0;
     bool inFixedStep_ = false;

@@ -96,7 +96,7 @@ private:
         bool down = false;
         bool up = false;
     };
-    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::M) + 1;
+    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::PadStart) + 1;
 
     // False when the event must wait for the next frame.
     bool apply(const Event& e, std::vector<int>& fingers, std::vector<int>& buttons,

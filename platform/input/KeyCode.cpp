@@ -32,6 +32,9 @@ constexpr std::array kNames{
     KeyName{"p", KeyCode::P},
     KeyName{"r", KeyCode::R},
     KeyName{"m", KeyCode::M},
+    KeyName{"pad_a", KeyCode::PadA},
+    KeyName{"pad_b", KeyCode::PadB},
+    KeyName{"pad_start", KeyCode::PadStart},
 };
 
 } // namespace

@@ -24,11 +24,16 @@ enum class KeyCode {
     P,
     R,
     M,
+    // A game pad's buttons that are no key of their own (its d-pad acts as the arrow keys and
+    // its Back button as Escape).
+    PadA,
+    PadB,
+    PadStart,
 };
 
 // Names as input files spell them: "space", "enter" (or "return"), "escape" (or "esc"),
-// "backspace", "tab", "left", "right", "up", "down", and single letters "w", "a", "s", "d",
-// "p", "r", "m". Case does not matter.
+// "backspace", "tab", "left", "right", "up", "down", single letters "w", "a", "s", "d",
+// "p", "r", "m", and the game pad's "pad_a", "pad_b", "pad_start". Case does not matter.
 std::optional<KeyCode> keyCodeFromName(std::string_view name);
 const char* keyCodeName(KeyCode key);
 

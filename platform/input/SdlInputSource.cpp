@@ -54,13 +54,16 @@ KeyCode keyOf(SDL_Keycode k) {
     }
 }
 
-// The pad's face and direction buttons act as the keys a player would press.
+// The pad's buttons: A, B and Start are its own (the panels take A to press and B to back out,
+// Start pauses); the d-pad acts as the arrow keys and Back as Escape.
 KeyCode padKeyOf(Uint8 button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
-        return KeyCode::Space;
+        return KeyCode::PadA;
+    case SDL_CONTROLLER_BUTTON_B:
+        return KeyCode::PadB;
     case SDL_CONTROLLER_BUTTON_START:
-        return KeyCode::Return;
+        return KeyCode::PadStart;
     case SDL_CONTROLLER_BUTTON_BACK:
         return KeyCode::Escape;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ImageFile.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/MeshData.hpp"
 #include "platform/render/ParticleSystem.hpp"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -588,29 +590,33 @@ unsigned int GlRenderer::spriteTexture(const Sprite& sprite) {
     if (found != impl_->textures.end()) {
         return found->second;
     }
-    GLuint texture = 0;
-    std::filesystem::path path = sprite.image;
+    // Assets come decoded; a sprite made in code with only a file name is read here, once.
+    std::shared_ptr<const ImageData> pixels = sprite.pixels;
+    if (!pixels) {
+        std::filesystem::path path = sprite.image;
 #ifdef COIL_SOURCE_DIR
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        path = std::filesystem::path(COIL_SOURCE_DIR) / "content" / sprite.image;
-    }
-#endif
-    if (SDL_Surface* loaded = SDL_LoadBMP(path.string().c_str())) {
-        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
-            glGenTextures(1, &texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         rgba->pixels);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            SDL_FreeSurface(rgba);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            path = std::filesystem::path(COIL_SOURCE_DIR) / "content" / sprite.image;
         }
-        SDL_FreeSurface(loaded);
+#endif
+        if (Result<ImageData> loaded = ImageFile::load(path)) {
+            pixels = std::make_shared<const ImageData>(std::move(loaded.value()));
+        }
+    }
+    GLuint texture = 0;
+    if (pixels && !pixels->empty()) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->width, pixels->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels->rgba.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     // A missing image is remembered too, so it is not looked for every frame.
     impl_->textures.emplace(sprite.image, texture);

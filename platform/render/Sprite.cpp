@@ -2,6 +2,7 @@
 
 #include "platform/content/AssetEntry.hpp"
 #include "platform/content/AssetLibrary.hpp"
+#include "platform/render/ImageFile.hpp"
 
 #include <array>
 #include <utility>
@@ -21,7 +22,9 @@ constexpr std::array<std::pair<Sprite::Shape, const char*>, 9> kShapeNames{{
     {Sprite::Shape::Ring, "ring"},
 }};
 // {"kind": "sprite", "assets": {"Star": {"shape": "star", "color": "#ffd400",
-//   "size": [64, 64]}, "Logo": {"image": "sprites/logo.bmp"}}}
+//   "size": [64, 64]}, "Coin": {"image": "icons/coin.png"}}}
+// A picture file is decoded here, so a damaged or unreadable one is a fault of the content
+// (reported by `coil check`) rather than a blank on the screen.
 std::unique_ptr<Asset> loadSprite(const AssetEntry& entry) {
     entry.allowKeys({"shape", "color", "image", "size"});
     Sprite::Shape shape = Sprite::Shape::Rect;
@@ -33,17 +36,30 @@ std::unique_ptr<Asset> loadSprite(const AssetEntry& entry) {
     }
     auto sprite =
         std::make_unique<Sprite>(entry.name(), shape, entry.color("color", Color::white()));
-    sprite->size = entry.vec2("size", sprite->size);
-    if (!(sprite->size.x > 0.f && sprite->size.y > 0.f)) {
-        entry.fieldFault("size", "two positive numbers");
-        return nullptr;
-    }
     if (entry.has("image")) {
         std::filesystem::path file = entry.binaryFile("image");
         if (file.empty()) {
             return nullptr;
         }
+        Result<ImageData> picture = ImageFile::load(file);
+        if (!picture) {
+            // The entry names the file already; the reason is what follows its path.
+            std::string why = picture.message();
+            if (const std::string prefix = file.string() + ": "; why.starts_with(prefix)) {
+                why.erase(0, prefix.size());
+            }
+            entry.fieldFault("image", "a PNG picture the game reads (" + why + ")");
+            return nullptr;
+        }
         sprite->image = file.string();
+        sprite->size =
+            glm::vec2(static_cast<float>(picture->width), static_cast<float>(picture->height));
+        sprite->pixels = std::make_shared<const ImageData>(std::move(picture.value()));
+    }
+    sprite->size = entry.vec2("size", sprite->size);
+    if (!(sprite->size.x > 0.f && sprite->size.y > 0.f)) {
+        entry.fieldFault("size", "two positive numbers");
+        return nullptr;
     }
     return sprite;
 }

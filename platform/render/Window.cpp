@@ -29,6 +29,19 @@ bool displayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// Starts SDL's video on the display, or on its off-screen driver (EGL through Mesa, no display
+// server at all). The choice is not left behind for a later window of the process.
+bool startVideo(bool offscreen) {
+    if (offscreen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (offscreen) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    return started;
+}
+
 } // namespace
 
 Window::~Window() {
@@ -47,11 +60,19 @@ Status Window::create(const WindowOptions& options) {
     if (window_) {
         return Status::Fail("window: already open");
     }
-    if (!displayAvailable()) {
+    const bool display = displayAvailable();
+    if (!display && !options.hidden) {
         return Status::Fail("window: no display (DISPLAY is not set)");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return Status::Fail(std::string("window: no display: ") + SDL_GetError());
+    offscreen_ = !display;
+    if (!startVideo(offscreen_)) {
+        const std::string error = SDL_GetError();
+        // A hidden window still renders where the display cannot be reached.
+        if (offscreen_ || !options.hidden || !startVideo(true)) {
+            offscreen_ = false;
+            return Status::Fail("window: no display: " + error);
+        }
+        offscreen_ = true;
     }
     videoStarted_ = true;
     options_ = options;
@@ -107,7 +128,12 @@ Status Window::create(const WindowOptions& options) {
     // that means nothing here.
     while (glGetError() != GL_NO_ERROR) {
     }
-    if (glewStatus != GLEW_OK) {
+    // GLEW loads the entry points first and then looks for GLX, which a context made through EGL
+    // (off-screen, Wayland) does not have: no fault as long as the entry points came.
+    const bool loaded =
+        glewStatus == GLEW_OK || (glewStatus == GLEW_ERROR_NO_GLX_DISPLAY &&
+                                  glCreateShader != nullptr && glGenVertexArrays != nullptr);
+    if (!loaded) {
         std::string message = std::string("window: cannot load OpenGL: ") +
                               reinterpret_cast<const char*>(glewGetErrorString(glewStatus));
         close();
@@ -139,10 +165,31 @@ void Window::close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted_ = false;
     }
+    offscreen_ = false;
     if (current_ == this) {
         current_ = nullptr;
         Screen::reset();
     }
+}
+
+Status Window::setFullscreen(bool fullscreen) {
+    if (!window_) {
+        return Status::Fail("window: no window is open");
+    }
+    if (fullscreen == this->fullscreen()) {
+        return Status::Ok();
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        return Status::Fail(std::string("window: cannot change the window mode: ") +
+                            SDL_GetError());
+    }
+    options_.fullscreen = fullscreen;
+    updateScreenSize();
+    return Status::Ok();
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void Window::makeCurrent() {

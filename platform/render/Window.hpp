@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Status.hpp"
+#include "platform/render/ImageData.hpp"
 
 #include <functional>
 #include <string>
@@ -39,7 +40,9 @@ public:
     static Window* current();
 
     // Opens the window; fails when there is no display, a window is already open, or no
-    // OpenGL 3.3 context can be had. Nothing is left open after a failure.
+    // OpenGL 3.3 context can be had. Nothing is left open after a failure. A hidden window
+    // needs no display: without one (or when the display cannot be reached) it renders
+    // off-screen through Mesa.
     Status create(const WindowOptions& options);
     void close();
     bool isOpen() const { return window_ != nullptr; }
@@ -63,12 +66,16 @@ public:
     // it as a PNG. Fails when drawing or writing fails.
     Status screenshot(const std::string& path);
     // The same picture as RGBA rows, top row first.
-    struct Picture {
-        int width = 0;
-        int height = 0;
-        std::vector<unsigned char> rgba;
-    };
+    using Picture = ImageData;
     Result<Picture> capture();
+
+    // Full screen (the desktop's mode) or a window; the game's setting applies this at start.
+    // Fails when the display refuses; nothing changes then.
+    Status setFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    // Drawn without any display (SDL's off-screen driver through Mesa's EGL): only hidden
+    // windows, which exist for screenshots, fall back to it.
+    bool offscreen() const { return offscreen_; }
 
     // Size of the window in screen coordinates and of its drawable area in pixels.
     int width() const;
@@ -93,6 +100,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
+    bool offscreen_ = false;
     bool shouldClose_ = false;
     int nextHandle_ = 1;
     std::vector<std::pair<int, EventHandler>> handlers_;

@@ -27,9 +27,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -129,6 +131,52 @@ void drawShape(ImDrawList* dl, Sprite::Shape shape, ImVec2 a, ImVec2 b, ImU32 co
     }
 }
 
+// The texture of a picture sprite (0 for shapes and unreadable pictures).
+ImTextureID textureOf(const Sprite* sprite) {
+    if (!sprite || sprite->image.empty()) {
+        return nullptr;
+    }
+    RenderSystem* render = RenderSystem::current();
+    const unsigned int texture = render ? render->spriteTexture(*sprite) : 0u;
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+}
+
+// The rectangle a picture of `sprite` takes inside a..b: all of it, or the centred part with
+// the picture's proportions.
+void fitPicture(const Sprite& sprite, bool preserveAspect, ImVec2& a, ImVec2& b) {
+    if (!preserveAspect || !(sprite.size.x > 0.f && sprite.size.y > 0.f)) {
+        return;
+    }
+    const float w = b.x - a.x, h = b.y - a.y;
+    const float scale = std::min(w / sprite.size.x, h / sprite.size.y);
+    const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    const ImVec2 half(sprite.size.x * scale * 0.5f, sprite.size.y * scale * 0.5f);
+    a = ImVec2(c.x - half.x, c.y - half.y);
+    b = ImVec2(c.x + half.x, c.y + half.y);
+}
+
+// A textured fan (points[0] is its centre), the picture spread over a..b.
+void drawTexturedFan(ImDrawList* dl, ImTextureID texture, const std::vector<ImVec2>& points,
+                     ImVec2 a, ImVec2 b, ImU32 col) {
+    const int n = static_cast<int>(points.size());
+    if (n < 3) {
+        return;
+    }
+    const float w = std::max(1e-3f, b.x - a.x), h = std::max(1e-3f, b.y - a.y);
+    dl->PushTextureID(texture);
+    dl->PrimReserve((n - 2) * 3, n);
+    const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    for (const ImVec2& p : points) {
+        dl->PrimWriteVtx(p, ImVec2((p.x - a.x) / w, (p.y - a.y) / h), col);
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+        dl->PrimWriteIdx(base);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+    }
+    dl->PopTextureID();
+}
+
 // The visible part of a filled image: a clip rectangle for the straight fills, a pie for the
 // radial one.
 void drawImage(ImDrawList* dl, const View& view, const Image& image, const ScreenRect& rect,
@@ -142,6 +190,18 @@ void drawImage(ImDrawList* dl, const View& view, const Image& image, const Scree
     ImVec2 b = view.bottomRight(rect);
     const float rounding = view.length(std::max(0.f, image.cornerRadius) * unit);
     const Sprite::Shape shape = image.sprite ? image.sprite->shape : Sprite::Shape::Rect;
+    const ImTextureID texture = textureOf(image.sprite);
+    if (texture) {
+        fitPicture(*image.sprite, image.preserveAspect, a, b);
+    }
+    const ImU32 col = colour(c);
+    auto paint = [&] {
+        if (texture) {
+            dl->AddImage(texture, a, b, ImVec2(0, 0), ImVec2(1, 1), col);
+        } else {
+            drawShape(dl, shape, a, b, col, rounding);
+        }
+    };
     const float fill = std::clamp(image.fillAmount, 0.f, 1.f);
     if (image.type == ImageType::Filled && fill < 1.f) {
         if (fill <= 0.f) {
@@ -149,12 +209,27 @@ void drawImage(ImDrawList* dl, const View& view, const Image& image, const Scree
         }
         if (image.fillMethod == FillMethod::Radial360) {
             const ImVec2 centre((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-            const float radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
-            // Wedges of at most a quarter turn: each is convex, so it fills cleanly.
             const float start = -kPi / 2.f;
             const float sweep = 2.f * kPi * fill * (image.fillClockwise ? 1.f : -1.f);
+            if (texture) {
+                // The picture's wedge: a fan wide enough to reach its corners, cut to it.
+                const float reach = std::hypot(b.x - a.x, b.y - a.y) * 0.5f;
+                const int steps = std::max(2, static_cast<int>(std::ceil(48.f * fill)));
+                std::vector<ImVec2> points{centre};
+                for (int i = 0; i <= steps; ++i) {
+                    const float t =
+                        start + sweep * static_cast<float>(i) / static_cast<float>(steps);
+                    points.emplace_back(centre.x + std::cos(t) * reach,
+                                        centre.y + std::sin(t) * reach);
+                }
+                dl->PushClipRect(a, b, true);
+                drawTexturedFan(dl, texture, points, a, b, col);
+                dl->PopClipRect();
+                return;
+            }
+            const float radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+            // Wedges of at most a quarter turn: each is convex, so it fills cleanly.
             const int wedges = std::max(1, static_cast<int>(std::ceil(4.f * fill)));
-            const ImU32 col = colour(c);
             for (int i = 0; i < wedges; ++i) {
                 const float a0 = start + sweep * static_cast<float>(i) / static_cast<float>(wedges);
                 const float a1 =
@@ -183,11 +258,11 @@ void drawImage(ImDrawList* dl, const View& view, const Image& image, const Scree
             }
         }
         dl->PushClipRect(clipA, clipB, true);
-        drawShape(dl, shape, a, b, colour(c), rounding);
+        paint();
         dl->PopClipRect();
         return;
     }
-    drawShape(dl, shape, a, b, colour(c), rounding);
+    paint();
 }
 
 // Raised arcade buttons: a darker base under the face, pressed ones sink onto it.
@@ -208,6 +283,13 @@ void drawButton(ImDrawList* dl, const View& view, const Button& button, const Im
     ImVec2 b = view.bottomRight(rect);
     const float rounding =
         std::min(view.length((image ? image->cornerRadius : 28.f) * unit), (b.y - a.y) * 0.5f);
+    if (const ImTextureID texture = image ? textureOf(image->sprite) : nullptr) {
+        // A picture is the whole button: it sinks when pressed and dims when locked.
+        ImVec2 pa(a.x, a.y + sink), pb(b.x, b.y + sink);
+        fitPicture(*image->sprite, image->preserveAspect, pa, pb);
+        dl->AddImage(texture, pa, pb, ImVec2(0, 0), ImVec2(1, 1), colour(face));
+        return;
+    }
     const bool shaped = image && image->sprite && image->sprite->shape != Sprite::Shape::Rect &&
                         image->sprite->shape != Sprite::Shape::RoundedRect;
     if (shaped) {
@@ -296,6 +378,12 @@ void drawCoins(ImDrawList* dl, const View& view, const CoinFlight& flight) {
         }
         const ImVec2 c = view.point(p.position);
         const float r = size * 0.5f * p.scale;
+        if (const ImTextureID texture = textureOf(flight.sprite)) {
+            const Color col = multiply(flight.color, flight.sprite->color);
+            dl->AddImage(texture, ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), ImVec2(0, 0),
+                         ImVec2(1, 1), colour(col, p.alpha));
+            continue;
+        }
         if (flight.sprite) {
             const Color col = multiply(flight.color, flight.sprite->color);
             drawShape(dl, flight.sprite->shape, ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r),
@@ -344,6 +432,27 @@ void drawElement(ImDrawList* dl, ImFont* font, const View& view, GameObject& o,
     if (const CoinFlight* flight = o.GetComponent<CoinFlight>(); flight && flight->enabled()) {
         drawCoins(dl, view, *flight);
     }
+}
+
+// The keyboard's focus: a glowing outline around the button that breathes gently, drawn right
+// after the button so that what lies on top of it still covers it.
+void drawFocus(ImDrawList* dl, const View& view, const ScreenRect& rect, float unit,
+               float seconds) {
+    const float pulse = 0.5f + 0.5f * std::sin(seconds * 2.f * kPi * 1.2f);
+    const ImVec2 a = view.topLeft(rect);
+    const ImVec2 b = view.bottomRight(rect);
+    const float rounding = std::min(view.length(28.f * unit), (b.y - a.y) * 0.5f);
+    const Color glow(1.f, 0.93f, 0.35f, 1.f);
+    for (int ring = 3; ring >= 1; --ring) {
+        const float grow = view.length((4.f + 5.f * static_cast<float>(ring)) * unit);
+        dl->AddRect(ImVec2(a.x - grow, a.y - grow), ImVec2(b.x + grow, b.y + grow),
+                    colour(glow, (0.14f + 0.1f * pulse) / static_cast<float>(ring)),
+                    rounding + grow, 0, view.length(6.f * unit));
+    }
+    const float edge = view.length(4.f * unit);
+    dl->AddRect(ImVec2(a.x - edge, a.y - edge), ImVec2(b.x + edge, b.y + edge),
+                colour(glow, 0.75f + 0.25f * pulse), rounding + edge, 0,
+                std::max(2.f, view.length(5.f * unit)));
 }
 
 void drawJoystick(ImDrawList* dl, const View& view, const Joystick& stick) {
@@ -470,8 +579,14 @@ void ImGuiOverlay::draw() {
                 drawIndicator(dl, view, *marker);
             }
         }
-        UiSystem::forEachActive(
-            [&](GameObject& o, const ScreenRect& rect) { drawElement(dl, font_, view, o, rect); });
+        const UiSystem* ui = UiSystem::current();
+        const Button* focused = ui && ui->focusVisible() ? ui->focusedButton() : nullptr;
+        UiSystem::forEachActive([&](GameObject& o, const ScreenRect& rect) {
+            drawElement(dl, font_, view, o, rect);
+            if (focused && &focused->gameObject() == &o) {
+                drawFocus(dl, view, rect, unitOf(o), static_cast<float>(ImGui::GetTime()));
+            }
+        });
         for (const Joystick* stick : Joystick::active()) {
             drawJoystick(dl, view, *stick);
         }

@@ -16,7 +16,8 @@ void Image::Reflect(TypeBuilder<Image>& t) {
         .field("fillClockwise", &Image::fillClockwise)
         .field("fillAmount", &Image::fillAmount)
         .field("raycastTarget", &Image::raycastTarget)
-        .field("cornerRadius", &Image::cornerRadius);
+        .field("cornerRadius", &Image::cornerRadius)
+        .field("preserveAspect", &Image::preserveAspect);
 }
 
 } // namespace platform

@@ -29,6 +29,9 @@ public:
     bool raycastTarget = true;
     // Corner rounding in reference pixels for panels drawn without a sprite.
     float cornerRadius = 18.f;
+    // A picture sprite keeps its own proportions, centred in the rectangle, instead of
+    // stretching to fill it.
+    bool preserveAspect = false;
 };
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #include "platform/ui/UiSystem.hpp"
 
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/InputSystem.hpp"
+#include "platform/services/AppFocus.hpp"
 #include "platform/ui/AdOverlay.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -43,8 +45,51 @@ Button* buttonAt(glm::vec2 p) {
 
 } // namespace
 
-UiSystem::UiSystem() = default;
+// A game that starts in the background is not paused for it: only a loss of the focus counts.
+UiSystem::UiSystem() : wasFocused_(AppFocus::focused()) {}
 UiSystem::~UiSystem() = default;
+
+UiSystem* UiSystem::current() {
+    return Engine::exists() ? Engine::current().subsystem<UiSystem>() : nullptr;
+}
+
+void UiSystem::pause() {
+    if (paused_) {
+        return;
+    }
+    paused_ = true;
+    pauseHold_ = TimeScaleHold(0.f);
+    if (AudioSystem* audio = AudioSystem::current()) {
+        audio->pauseMusic();
+    }
+}
+
+void UiSystem::resume() {
+    if (!paused_) {
+        return;
+    }
+    paused_ = false;
+    pauseHold_.reset();
+    if (AudioSystem* audio = AudioSystem::current()) {
+        audio->resumeMusic();
+    }
+}
+
+void UiSystem::sceneUnloading(Scene& /*scene*/) {
+    resume();
+}
+
+void UiSystem::stepKeys(const InputSystem& in) {
+    const PanelFocus::Back back = focus_.step(in);
+    if (back != PanelFocus::Back::NotTaken) {
+        return;
+    }
+    if (in.keyDown(KeyCode::Escape)) {
+        pauseRequested_.emit(PauseCause::Escape);
+    } else if (in.keyDown(KeyCode::PadStart)) {
+        pauseRequested_.emit(PauseCause::PadStart);
+    }
+}
 
 void UiSystem::forEachActive(const Visitor& visit) {
     for (Canvas* canvas : Canvas::active()) {
@@ -73,6 +118,12 @@ void UiSystem::beginFrame(float /*unscaledDeltaTime*/) {
     if (!in) {
         return;
     }
+    // The game going to the background asks for a pause, once each time.
+    const bool focused = AppFocus::focused();
+    if (wasFocused_ && !focused) {
+        pauseRequested_.emit(PauseCause::FocusLost);
+    }
+    wasFocused_ = focused;
     // A full-screen ad covers the game: a press under way is let go without a click.
     if (adOverlay_ && adOverlay_->takePointer(*in)) {
         if (Button* b = pressed_.get()) {
@@ -81,6 +132,7 @@ void UiSystem::beginFrame(float /*unscaledDeltaTime*/) {
         pressed_.reset();
         return;
     }
+    stepKeys(*in);
     // A press that ends over the button it began on clicks it.
     if (Button* b = pressed_.get()) {
         bool released = false;

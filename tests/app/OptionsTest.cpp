@@ -124,6 +124,18 @@ TEST(InputScript, ReadsActionsInTimeOrder) {
     EXPECT_TRUE(s->empty());
 }
 
+TEST(InputScript, TakesEveryKeyTheEngineNames) {
+    std::string text;
+    for (const char* key :
+         {"space", "escape", "enter", "tab", "backspace", "left", "right", "up", "down", "w", "a",
+          "s", "d", "p", "r", "m", "pad_a", "pad_b", "pad_start"}) {
+        text += std::string(R"({"t":1,"key":")") + key + "\"}\n";
+    }
+    auto s = InputScript::parse(text, "in");
+    ASSERT_TRUE(s) << s.message();
+    EXPECT_EQ(s->actions().size(), 19u);
+}
+
 TEST(InputScript, ReportsTheFirstBadLine) {
     struct Case {
         std::string text;
@@ -147,8 +159,9 @@ TEST(InputScript, ReportsTheFirstBadLine) {
          "in:1: \"x\" must be a fraction of the screen (0 to 1)"},
         {R"({"t":1,"joystick":[0,3]})",
          "in:1: \"joystick\" must be [horizontal, vertical], each from -1 to 1"},
-        {R"({"t":1,"key":"f13"})",
-         "in:1: \"key\" must be one of space, escape, enter, left, right, up, down, w, a, s, d"},
+        {R"({"t":1,"key":"f13"})", "in:1: \"key\" must be one of space, escape, enter, tab, "
+                                   "backspace, left, right, up, down, "
+                                   "w, a, s, d, p, r, m, pad_a, pad_b, pad_start"},
         {R"({"t":1,"click":""})", "in:1: \"click\" must name a button of the screen"},
         {R"({"t":1,"tap":true,"speed":3})", "in:1: unexpected field \"speed\""},
         {R"([1,2])", "in:1: expected a JSON object"},

@@ -2,9 +2,12 @@
 
 #include "platform/core/Subsystem.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/core/TimeScaleHold.hpp"
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace coretest {
 namespace {
@@ -126,6 +129,87 @@ TEST_F(Clocks, GameClockInsideFixedStepsIsTheFixedClock) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_NEAR(seen[i], 0.02 * static_cast<double>(i + 1), 1e-6);
     }
+}
+
+} // namespace
+} // namespace coretest
+
+namespace coretest {
+namespace {
+
+struct PauseCase {
+    const char* what;
+    float inForce;        // the game's scale when the pause begins
+    float setWhilePaused; // < 0: the game leaves it alone
+    float afterwards;     // the scale once the pause is let go
+};
+
+// A pause holds the clock still whatever the game sets under it, and lets go to exactly the
+// scale in force: an ad's 0 stays 0, a slow-motion finish's 0.3 stays 0.3, and an ad that
+// closed under the pause (setting 1) is not undone.
+TEST_F(Clocks, APauseHoldsTheClockAndGivesBackTheScaleInForce) {
+    const PauseCase cases[] = {
+        {"plain play", 1.f, -1.f, 1.f},
+        {"a full-screen ad", 0.f, -1.f, 0.f},
+        {"a slow-motion finish", 0.3f, -1.f, 0.3f},
+        {"an ad closing under the pause", 0.f, 1.f, 1.f},
+        {"a slow motion begun under the pause", 1.f, 0.3f, 0.3f},
+    };
+    CoreProbe& p = probe("P");
+    p.traceSteps = false;
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.setTimeScale(c.inForce);
+        engine.step(kFrame);
+        {
+            platform::TimeScaleHold pause(0.f);
+            const double before = engine.gameTime();
+            const int fixed = p.fixedUpdates;
+            if (c.setWhilePaused >= 0.f) {
+                platform::Time::setTimeScale(c.setWhilePaused);
+            }
+            engine.run(0.5f, kFrame);
+            EXPECT_EQ(platform::Time::timeScale(), 0.f);
+            EXPECT_EQ(engine.gameTime(), before);
+            EXPECT_EQ(p.fixedUpdates, fixed);
+            EXPECT_EQ(p.lastDeltaTime, 0.f) << "per-frame steps still run, with no time";
+        }
+        EXPECT_FLOAT_EQ(platform::Time::timeScale(), c.afterwards);
+        const double before = engine.gameTime();
+        engine.step(kFrame);
+        EXPECT_NEAR(engine.gameTime() - before, kFrame * c.afterwards, 1e-6);
+    }
+}
+
+TEST_F(Clocks, HoldsStackAndLetGoInAnyOrder) {
+    engine.setTimeScale(0.3f);
+    platform::TimeScaleHold slow(0.5f);
+    auto pause = std::make_optional<platform::TimeScaleHold>(0.f);
+    EXPECT_EQ(engine.timeScale(), 0.f);
+    slow.reset(); // the earlier hold goes first: the pause still holds
+    EXPECT_EQ(engine.timeScale(), 0.f);
+    pause.reset();
+    EXPECT_FLOAT_EQ(engine.timeScale(), 0.3f);
+    // A moved hold is still one hold.
+    platform::TimeScaleHold moved = platform::TimeScaleHold(2.f);
+    platform::TimeScaleHold into = std::move(moved);
+    EXPECT_FALSE(moved.held());
+    EXPECT_FLOAT_EQ(engine.timeScale(), 2.f);
+    into.reset();
+    EXPECT_FLOAT_EQ(engine.timeScale(), 0.3f);
+}
+
+TEST(TimeScaleHolds, AHoldThatOutlivesItsEngineLeavesTheNextOneAlone) {
+    platform::TimeScaleHold stale;
+    {
+        platform::Engine first;
+        stale = platform::TimeScaleHold(0.f);
+        EXPECT_EQ(first.timeScale(), 0.f);
+    }
+    platform::Engine second; // perhaps where the first one was
+    const platform::TimeScaleHold own(0.5f);
+    stale.reset();
+    EXPECT_FLOAT_EQ(second.timeScale(), 0.5f);
 }
 
 } // namespace

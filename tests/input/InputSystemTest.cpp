@@ -122,8 +122,14 @@ TEST(KeyCodeNames, InputFileSpellings) {
     EXPECT_EQ(keyCodeFromName("esc"), KeyCode::Escape);
     EXPECT_EQ(keyCodeFromName("left"), KeyCode::LeftArrow);
     EXPECT_EQ(keyCodeFromName("W"), KeyCode::W);
+    EXPECT_EQ(keyCodeFromName("pad_start"), KeyCode::PadStart);
     EXPECT_FALSE(keyCodeFromName("spacebar"));
     EXPECT_FALSE(keyCodeFromName(""));
+    // Every key has a name that reads back to it, the pad's buttons included.
+    for (int k = static_cast<int>(KeyCode::Space); k <= static_cast<int>(KeyCode::PadStart); ++k) {
+        const auto key = static_cast<KeyCode>(k);
+        EXPECT_EQ(keyCodeFromName(keyCodeName(key)), key) << keyCodeName(key);
+    }
 }
 
 TEST(InputWithoutSystem, ReadsAsUntouched) {

@@ -70,8 +70,8 @@ TEST_F(SaveKeysTest, TheTableNamesEveryKeyOnceAndEachAllowsItsDefault) {
         add(key->name());
     }
     // 22 single integer keys, two families of ten, "Check" and "loadedTimes"; four floats,
-    // one flag, two lists.
-    EXPECT_EQ(names.size(), 22u + 20u + 3u + 2u + 4u + 1u + 2u);
+    // one flag, two lists; the settings' two volumes and window mode.
+    EXPECT_EQ(names.size(), 22u + 20u + 3u + 2u + 4u + 1u + 2u + 3u);
     EXPECT_EQ(SaveKeys::FindInt("rewardSkin3"), &SaveKeys::rewardSkin[2]);
     EXPECT_EQ(SaveKeys::FindInt("rewardAccessSkin10"), &SaveKeys::rewardAccessSkin[9]);
     EXPECT_EQ(SaveKeys::FindInt("rewardSkin11"), nullptr);
@@ -143,7 +143,10 @@ TEST_F(SaveKeysTest, AValueItsMeaningDoesNotAllowIsRepairedOnceAndValidOnesAreKe
          "Saved progress: snakeLength holds -nan, not a finite number; using 0"},
         {"picker flag of 2", "started", 2, 0,
          "Saved progress: started holds 2, not 0 or 1; using 0"},
+        {"music louder than full", "settingsMusicVolume", 7.f, 1.f,
+         "Saved progress: settingsMusicVolume holds 7, outside 0 to 1; using 1"},
         // Valid values, however extreme, stay as they are.
+        {"sound turned off", "settingsSoundVolume", 0.f, 0.f, ""},
         {"the most gold there is", "totalScore", kIntMax, kIntMax, ""},
         {"any alternation value", "Check", kIntMin, kIntMin, ""},
         {"a length of 0 or less means not saved", "snakeLength", -0.5f, -0.5f, ""},

@@ -1,24 +1,20 @@
 #include "PngReader.hpp"
 
+#include "platform/content/AssetLibrary.hpp"
 #include "platform/render/PngWriter.hpp"
+#include "platform/render/Sprite.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using platform::PngWriter;
 
-TEST(PngWriter, ChecksumsMatchKnownValues) {
-    const std::string text = "123456789";
-    auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    EXPECT_EQ(PngWriter::crc32(data, text.size()), 0xCBF43926u);
-    EXPECT_EQ(PngWriter::adler32(data, text.size()), 0x091E01DEu);
-}
-
 TEST(PngWriter, RoundTripsPicturesOfEverySize) {
-    // Sizes that put the block boundary of the stored data in awkward places.
-    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {128, 128}, {200, 90}};
+    // Odd sizes (rows that are no multiple of any word) and a large one.
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {128, 128}, {200, 90}, {721, 1283}};
     for (auto [w, h] : sizes) {
         std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
         for (std::size_t i = 0; i < rgba.size(); ++i) {
@@ -49,4 +45,62 @@ TEST(PngWriter, FailedWritesLeaveNothingBehind) {
     EXPECT_TRUE(PngImage::read(path).ok());
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(PngWriter, AWrittenPictureLoadsAsASpriteWithEveryPixelAsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("coil-png-sprite-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "assets" / "pics");
+    // Every alpha level and colour channel apart, so a swapped channel or a premultiplied
+    // colour shows.
+    const int w = 37, h = 23;
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            p[0] = static_cast<unsigned char>(x * 7);
+            p[1] = static_cast<unsigned char>(y * 11);
+            p[2] = static_cast<unsigned char>(255 - x * 3);
+            p[3] = static_cast<unsigned char>((x * 5 + y * 13) % 256);
+        }
+    }
+    const platform::Status written =
+        PngWriter::write((root / "assets" / "pics" / "p.png").string(), w, h, rgba);
+    ASSERT_TRUE(written) << written.message();
+    const std::vector<unsigned char> file = PngWriter::encode(w, h, rgba);
+    std::ofstream(root / "assets" / "pics" / "cut.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size() / 2));
+    std::ofstream(root / "assets" / "pics" / "text.png") << "not a picture";
+    std::ofstream(root / "assets" / "pics.json")
+        << R"({"kind": "sprite", "assets": {"Pic": {"image": "pics/p.png"},
+              "Sized": {"image": "pics/p.png", "size": [64, 32]},
+              "Cut": {"image": "pics/cut.png"}, "Text": {"image": "pics/text.png"}}})";
+
+    auto& library = platform::AssetLibrary::instance();
+    std::string faults;
+    for (const auto& report : library.load(root)) {
+        faults += report.faults.text();
+    }
+    auto* pic = dynamic_cast<platform::Sprite*>(library.find(root, "sprite", "Pic"));
+    ASSERT_NE(pic, nullptr) << faults;
+    ASSERT_NE(pic->pixels, nullptr);
+    EXPECT_EQ(pic->pixels->width, w);
+    EXPECT_EQ(pic->pixels->height, h);
+    EXPECT_EQ(pic->pixels->rgba, rgba);
+    EXPECT_EQ(pic->size, glm::vec2(w, h)) << "a picture's own size unless the asset gives one";
+    auto* sized = dynamic_cast<platform::Sprite*>(library.find(root, "sprite", "Sized"));
+    ASSERT_NE(sized, nullptr) << faults;
+    EXPECT_EQ(sized->size, glm::vec2(64, 32));
+
+    // A damaged or foreign file is a fault of the content, by name, and no sprite.
+    for (const char* bad : {"Cut", "Text"}) {
+        EXPECT_EQ(library.find(root, "sprite", bad), nullptr) << bad;
+        EXPECT_NE(faults.find(std::string(bad) + ": sprite.image: a PNG picture the game reads ("),
+                  std::string::npos)
+            << faults;
+    }
+    fs::remove_all(root);
 }

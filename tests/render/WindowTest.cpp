@@ -239,3 +239,54 @@ TEST(WindowWithoutDisplay, CreateFailsCleanly) {
         setenv("DISPLAY", keep.c_str(), 1);
     }
 }
+
+// A screenshot needs no display: a hidden window renders through Mesa off-screen, and the
+// choice is not left behind for a window that is to be seen.
+TEST(WindowWithoutDisplay, AHiddenWindowRendersOffScreen) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string keep = saved ? saved : "";
+    unsetenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((wayland && *wayland) || (driver && *driver)) {
+        GTEST_SKIP() << "another display is configured";
+    }
+    {
+        platform::Window window;
+        platform::WindowOptions options;
+        options.hidden = true;
+        const platform::Status opened = window.create(options);
+        ASSERT_TRUE(opened) << opened.message();
+        EXPECT_TRUE(window.offscreen());
+        platform::Engine engine{3};
+        engine.addSubsystem(std::make_unique<platform::RenderSystem>(&window));
+        platform::GameObject& cam = engine.activeScene().CreateObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.AddComponent<platform::Camera>().backgroundColor = {0.1f, 0.1f, 0.1f, 1.f};
+        platform::Material red("Red", {1, 0, 0});
+        platform::GameObject& box = engine.activeScene().CreateObject("Box");
+        box.setPosition({0, 0, 10});
+        box.setLocalScale({3, 3, 3});
+        box.AddComponent<platform::MeshRenderer>().materials = {&red};
+        engine.step(1.f / 60.f);
+        const auto picture = window.capture();
+        ASSERT_TRUE(picture) << picture.message();
+        EXPECT_EQ(picture->width, 720);
+        EXPECT_EQ(picture->height, 1280);
+        const Centroid r = centroidOf(picture->rgba, picture->width, picture->height, 0);
+        EXPECT_GT(r.count, 1000);
+        EXPECT_NEAR(r.x, 360.0, 20.0);
+        // The settings' window mode, both ways.
+        for (const bool fullscreen : {true, false}) {
+            const platform::Status changed = window.setFullscreen(fullscreen);
+            EXPECT_TRUE(changed) << changed.message();
+            EXPECT_EQ(window.fullscreen(), fullscreen);
+        }
+    }
+    platform::Window shown;
+    EXPECT_FALSE(shown.create({}));
+    EXPECT_FALSE(shown.offscreen());
+    if (!keep.empty()) {
+        setenv("DISPLAY", keep.c_str(), 1);
+    }
+}

@@ -1,0 +1,64 @@
+#include "platform/render/ImageFile.hpp"
+
+#include <stb/stb_image.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace platform {
+
+Result<ImageData> ImageFile::decode(const unsigned char* bytes, std::size_t size,
+                                    const std::string& what) {
+    if (!bytes || size == 0) {
+        return Status::Fail(what + ": empty, not a picture");
+    }
+    if (size > kMaxFileBytes || size > static_cast<std::size_t>(INT_MAX)) {
+        return Status::Fail(what + ": larger than a picture the game reads");
+    }
+    const int length = static_cast<int>(size);
+    int w = 0, h = 0, channels = 0;
+    // The header first, so a huge picture is refused before anything is allocated for it.
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
+        return Status::Fail(what + ": not a picture the game reads (" + stbi_failure_reason() +
+                            ")");
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        return Status::Fail(what + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                            " pixels, more than " + std::to_string(kMaxSide) + " on a side");
+    }
+    unsigned char* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
+    if (!pixels) {
+        return Status::Fail(what + ": damaged picture (" + stbi_failure_reason() + ")");
+    }
+    ImageData image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(pixels,
+                      pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+Result<ImageData> ImageFile::load(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return Status::Fail(path.string() + ": cannot read: " + ec.message());
+    }
+    if (size > kMaxFileBytes) {
+        return Status::Fail(path.string() + ": larger than a picture the game reads");
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        return Status::Fail(path.string() + ": cannot read: " + std::strerror(errno));
+    }
+    return decode(bytes.data(), bytes.size(), path.string());
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/Status.hpp"
+#include "platform/render/ImageData.hpp"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// Reads pictures (PNG, and the JPEG, BMP and TGA files stb_image also reads) into 8-bit RGBA.
+// A file that is not a picture, is damaged, or is larger than kMaxSide on a side fails with a
+// line that names the file and says why; nothing is half decoded.
+class ImageFile {
+public:
+    static constexpr int kMaxSide = 8192;
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+    static Result<ImageData> load(const std::filesystem::path& path);
+    // `what` names the bytes in the failure message (a file name, "memory").
+    static Result<ImageData> decode(const unsigned char* bytes, std::size_t size,
+                                    const std::string& what = "picture");
+};
+
+} // namespace platform

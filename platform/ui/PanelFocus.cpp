@@ -1,0 +1,174 @@
+#include "platform/ui/PanelFocus.hpp"
+
+#include "platform/core/GameObject.hpp"
+#include "platform/input/InputSystem.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Panel.hpp"
+#include "platform/ui/UiSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+// The stick moves the focus once per push past this, and again after it came back inside the
+// inner mark.
+constexpr float kStickPush = 0.6f;
+constexpr float kStickRest = 0.3f;
+
+glm::vec2 centre(const ScreenRect& r) {
+    return (r.min + r.max) * 0.5f;
+}
+
+bool onScreen(const ScreenRect& r) {
+    return r.max.x > r.min.x && r.max.y > r.min.y;
+}
+
+// One step of the stick along its stronger axis, from rest.
+glm::vec2 stickStep(glm::vec2 now, glm::vec2 before) {
+    const bool wasResting = std::max(std::abs(before.x), std::abs(before.y)) < kStickRest;
+    if (!wasResting) {
+        return {};
+    }
+    if (std::abs(now.x) >= std::abs(now.y) && std::abs(now.x) > kStickPush) {
+        return {now.x > 0.f ? 1.f : -1.f, 0.f};
+    }
+    if (std::abs(now.y) > kStickPush) {
+        return {0.f, now.y > 0.f ? 1.f : -1.f};
+    }
+    return {};
+}
+
+} // namespace
+
+void PanelFocus::gather(std::vector<Candidate>& out) {
+    Panel* front = nullptr;
+    std::vector<std::pair<Candidate, Panel*>> buttons;
+    UiSystem::forEachActive([&](GameObject& o, const ScreenRect& rect) {
+        if (const Panel* p = o.GetComponent<Panel>(); p && p->enabled()) {
+            front = o.GetComponent<Panel>(); // later panels draw on top
+        }
+        Button* b = o.GetComponent<Button>();
+        if (b && b->isActiveAndEnabled() && b->interactable && onScreen(rect)) {
+            buttons.push_back({{b, rect}, o.GetComponentInParent<Panel>()});
+        }
+    });
+    front_ = front;
+    for (const auto& [candidate, panel] : buttons) {
+        if (front && panel == front) {
+            out.push_back(candidate);
+        }
+    }
+}
+
+void PanelFocus::move(const std::vector<Candidate>& candidates, glm::vec2 direction) {
+    const auto current = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](const Candidate& c) { return c.button == focused(); });
+    if (current == candidates.end()) {
+        return;
+    }
+    const glm::vec2 from = centre(current->rect);
+    const Candidate* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (const Candidate& c : candidates) {
+        const glm::vec2 to = centre(c.rect) - from;
+        const float along = to.x * direction.x + to.y * direction.y;
+        const float across = std::abs(to.x * direction.y - to.y * direction.x);
+        // Only buttons that lie that way (within 45 degrees of it); the nearest one along it,
+        // a little in favour of those in line with the focus.
+        if (c.button == focused() || along <= 1.f || across > along) {
+            continue;
+        }
+        const float score = along + 0.5f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = &c;
+        }
+    }
+    if (best) {
+        focused_ = best->button;
+    }
+}
+
+void PanelFocus::next(const std::vector<Candidate>& candidates) {
+    const auto current = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](const Candidate& c) { return c.button == focused(); });
+    if (current == candidates.end() || std::next(current) == candidates.end()) {
+        focused_ = candidates.front().button;
+    } else {
+        focused_ = std::next(current)->button;
+    }
+}
+
+PanelFocus::Back PanelFocus::step(const InputSystem& in) {
+    const glm::vec2 stick = in.gamepadStick();
+    const glm::vec2 stepped = stickStep(stick, lastStick_);
+    lastStick_ = stick;
+    const bool backPressed =
+        in.keyDown(KeyCode::Escape) || in.keyDown(KeyCode::PadB) || in.keyDown(KeyCode::PadStart);
+    if (Panel::active().empty()) {
+        front_.reset();
+        focused_.reset();
+        return backPressed ? Back::NotTaken : Back::None;
+    }
+
+    std::vector<Candidate> candidates;
+    Panel* before = front_.get();
+    gather(candidates);
+    Panel* front = front_.get();
+    const auto has = [&](const Button* b) {
+        return b && std::any_of(candidates.begin(), candidates.end(),
+                                [b](const Candidate& c) { return c.button == b; });
+    };
+    if (front != before || !has(focused())) {
+        focused_.reset();
+        if (front && has(front->firstSelected.get())) {
+            focused_ = front->firstSelected.get();
+        } else if (!candidates.empty()) {
+            focused_ = candidates.front().button;
+        }
+    }
+
+    if (in.touches().size() > 0 || in.mouseDeviceDown(0)) {
+        visible_ = false;
+    }
+    glm::vec2 direction = stepped;
+    if (in.keyDown(KeyCode::UpArrow)) {
+        direction = {0.f, 1.f};
+    } else if (in.keyDown(KeyCode::DownArrow)) {
+        direction = {0.f, -1.f};
+    } else if (in.keyDown(KeyCode::LeftArrow)) {
+        direction = {-1.f, 0.f};
+    } else if (in.keyDown(KeyCode::RightArrow)) {
+        direction = {1.f, 0.f};
+    }
+    if (focused()) {
+        if (in.keyDown(KeyCode::Tab)) {
+            next(candidates);
+            visible_ = true;
+        } else if (direction != glm::vec2(0.f)) {
+            move(candidates, direction);
+            visible_ = true;
+        }
+        if (in.keyDown(KeyCode::Return) || in.keyDown(KeyCode::PadA)) {
+            visible_ = true;
+            if (Button* b = focused()) {
+                b->Click();
+            }
+        }
+    }
+    if (!backPressed) {
+        return Back::None;
+    }
+    // The press may have changed the screen; the panel in front now is the one backed out of.
+    if (Panel* p = front_.get(); p && p->isActiveAndEnabled() && p->takesBack()) {
+        p->Back();
+        return Back::Taken;
+    }
+    return Back::NotTaken;
+}
+
+} // namespace platform
