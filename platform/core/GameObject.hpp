@@ -162,6 +162,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class StepOrder;
+    friend class TagIndex;
 
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) {
@@ -194,6 +195,8 @@ private:
     bool removalHooksRan_ = false; // OnDisable/OnDestroy of its removal have run
     bool live_ = false;            // hooks run (false while its scene or template is being built)
     bool orderPending_ = false;    // a new top-level object its scene's order has not walked yet
+    std::size_t orderIndex_ = 0;   // rises along its scene's order (set when the order walks it)
+    std::size_t tagSlot_ = 0;      // its place among the objects of its tag
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -9,7 +10,10 @@ class GameObject;
 class Scene;
 
 // The objects of one scene in scene order (top level in order, depth first) and, per step
-// hook, the components that have it: what the frame walks and tag look-ups search. Changes to
+// hook, the components that have it: what the frame walks and what orders the results of tag
+// look-ups. Every object walked gets an order index that rises along the order, and removals
+// in place keep the rest as they are, so comparing two indices tells which object comes first
+// in a synced order. Changes to
 // the hierarchy mark it for a rebuild; the common cases of a frame, a copy spawned at the top
 // level and a few objects removed, are applied in place, so a scene of ten thousand objects
 // does not pay a full walk for each.
@@ -39,6 +43,7 @@ private:
     void add(GameObject& root);
 
     bool dirty_ = true;
+    std::size_t nextIndex_ = 0; // the order index the next object walked gets
     std::vector<GameObject*> pending_;
     std::vector<GameObject*> objects_;
     std::vector<Component*> fixed_;
