@@ -23,6 +23,7 @@ GameObject::~GameObject() {
 
 void GameObject::setLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
+    ++writeCount_;
 }
 
 void GameObject::setTag(std::string tag) {
@@ -167,6 +168,7 @@ GameObject* GameObject::root() {
 void GameObject::markTransformDirty() {
     worldDirty_ = true;
     ++transformVersion_;
+    ++writeCount_;
     for (GameObject* c : children_) {
         c->markTransformDirty();
     }

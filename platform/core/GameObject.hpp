@@ -99,6 +99,9 @@ public:
     // Bumped on every transform write to this object or an ancestor; lets systems that mirror
     // transforms (physics, rendering) tell when game code moved something.
     std::uint64_t transformVersion() const { return transformVersion_; }
+    // Bumped on every transform write and layer change of any object, so a mirror of many
+    // objects can tell at a glance that none of them changed since it last looked.
+    static std::uint64_t writeCount() { return writeCount_; }
 
     // Components.
     template <class T, class... Args> T& AddComponent(Args&&... args) {
@@ -207,6 +210,7 @@ private:
     mutable glm::mat4 world_{1.f};
     mutable bool worldDirty_ = true;
     std::uint64_t transformVersion_ = 0;
+    static inline std::uint64_t writeCount_ = 0;
 };
 
 } // namespace platform

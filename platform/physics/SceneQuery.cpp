@@ -268,8 +268,9 @@ private:
     RayVisitor<OnHit>& visitor_;
 };
 
-// Below this many colliders on the cast's layers, testing each directly beats walking the
-// broadphase (the snake's body is a few dozen spheres; its side rays come by the thousand).
+// Below this many colliders on the cast's layers, testing those near the ray directly beats
+// walking the broadphase (the snake's body is a few dozen spheres; its side rays come by the
+// thousand).
 constexpr std::size_t kDirectLimit = 256;
 
 template <class OnHit>
@@ -282,21 +283,9 @@ void castRay(WorldImpl& world, const btVector3& from, const btVector3& dir, btSc
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
-        for (unsigned bits = static_cast<unsigned>(mask); bits; bits &= bits - 1) {
-            for (const WorldObject* wo : world.onLayer(std::countr_zero(bits))) {
-                const btCollisionObject* object = nullptr;
-                if (wo->type == WorldObject::Type::Body) {
-                    object = static_cast<const BodyRecord*>(wo)->body.get();
-                } else {
-                    object = static_cast<const ColliderEntry*>(wo)->lone.get();
-                }
-                const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
-                if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
-                    continue; // not in the world, or nowhere near the ray
-                }
-                visitor.visit(object);
-            }
-        }
+        // Only what lies near the ray: the rest of the layers' colliders are not looked at.
+        world.castIndex(mask).visit(
+            lo, hi, [&](const btCollisionObject& object) { visitor.visit(&object); });
         return;
     }
     RayWalk<OnHit> walk(dir, length, mask, visitor);

@@ -447,6 +447,7 @@ void WorldImpl::addToWorld(BodyRecord& r) {
     }
     dynamics_->addRigidBody(r.body.get(), r.layerBits, -1);
     r.inWorld = true;
+    touchLayers(r.layerBits);
     if (r.kinematic) {
         r.body->forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -459,6 +460,7 @@ void WorldImpl::removeFromWorld(BodyRecord& r) {
     if (r.inWorld) {
         dynamics_->removeRigidBody(r.body.get());
         r.inWorld = false;
+        touchLayers(r.layerBits);
     }
 }
 
@@ -467,6 +469,7 @@ void WorldImpl::addToWorld(ColliderEntry& e) {
         return;
     }
     dynamics_->addCollisionObject(e.lone.get(), e.layerBits, -1);
+    touchLayers(e.layerBits);
     // A trigger riding a body looks for contacts every step; static geometry waits to be
     // touched by something awake, so it wakes what it appears next to.
     e.lone->forceActivationState(e.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -494,6 +497,7 @@ void WorldImpl::wakeAround(const btCollisionObject& object) {
 void WorldImpl::removeFromWorld(ColliderEntry& e) {
     if (e.lone && e.lone->getBroadphaseHandle()) {
         dynamics_->removeCollisionObject(e.lone.get());
+        touchLayers(e.layerBits);
     }
 }
 
@@ -541,6 +545,71 @@ void WorldImpl::rebuildLayerLists() {
         }
     }
     layerListsDirty_ = false;
+    touchLayers(-1);
+    layerSynced_.fill(kNeverSynced);
+}
+
+void WorldImpl::touchLayers(int layerBits) {
+    for (unsigned bits = static_cast<unsigned>(layerBits); bits; bits &= bits - 1) {
+        ++boxVersions_[static_cast<std::size_t>(std::countr_zero(bits))];
+    }
+}
+
+void WorldImpl::updateAabb(btCollisionObject& object, int layerBits) {
+    dynamics_->updateSingleAabb(&object);
+    touchLayers(layerBits);
+}
+
+// Versions only grow, so their sum over the mask changes whenever one of them does.
+std::uint64_t WorldImpl::boxStamp(int layerMask) const {
+    std::uint64_t sum = 0;
+    for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
+        sum += boxVersions_[static_cast<std::size_t>(std::countr_zero(bits))];
+    }
+    return sum;
+}
+
+const CastIndex& WorldImpl::castIndex(int layerMask) {
+    const std::uint64_t stamp = boxStamp(layerMask);
+    for (const CastIndex& index : castIndices_) {
+        if (index.mask() == layerMask && index.stamp() == stamp) {
+            return index;
+        }
+    }
+    CastIndex* index = nullptr;
+    for (CastIndex& candidate : castIndices_) {
+        if (candidate.mask() == layerMask) {
+            index = &candidate;
+        }
+    }
+    if (!index) {
+        index = &castIndices_[nextCastIndex_];
+        nextCastIndex_ = (nextCastIndex_ + 1) % castIndices_.size();
+    }
+    index->begin(layerMask, stamp);
+    for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
+        for (const WorldObject* wo : onLayer(layer)) {
+            // A body with colliders on several of the layers is listed under each: it goes in
+            // once, under the first.
+            const unsigned shared = static_cast<unsigned>(wo->layerBits & layerMask);
+            if (std::countr_zero(shared) != layer) {
+                continue;
+            }
+            const btCollisionObject* object =
+                wo->type == WorldObject::Type::Body
+                    ? static_cast<const btCollisionObject*>(
+                          static_cast<const BodyRecord*>(wo)->body.get())
+                    : static_cast<const ColliderEntry*>(wo)->lone.get();
+            const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+            if (!proxy) {
+                continue; // not in the world
+            }
+            index->add(*object, proxy->m_aabbMin, proxy->m_aabbMax);
+        }
+    }
+    index->finish();
+    return *index;
 }
 
 std::size_t WorldImpl::colliderCount(int layerMask) const {
@@ -627,7 +696,7 @@ void WorldImpl::pollBody(BodyRecord& r) {
         r.version = version;
     }
     if (r.inWorld) {
-        dynamics_->updateSingleAabb(r.body.get());
+        updateAabb(*r.body, r.layerBits);
     }
 }
 
@@ -652,7 +721,7 @@ void WorldImpl::pollLone(ColliderEntry& e) {
     e.lone->setWorldTransform(t);
     e.lone->setInterpolationWorldTransform(t);
     if (e.lone->getBroadphaseHandle()) {
-        dynamics_->updateSingleAabb(e.lone.get());
+        updateAabb(*e.lone, e.layerBits);
         if (!e.owner) {
             wakeAround(*e.lone);
         }
@@ -662,6 +731,7 @@ void WorldImpl::pollLone(ColliderEntry& e) {
 
 void WorldImpl::syncAll() {
     resolve();
+    layerSynced_.fill(GameObject::writeCount());
     for (auto& b : bodies_) {
         pollBody(*b);
     }
@@ -681,8 +751,16 @@ void WorldImpl::syncLayers(int layerMask) {
         return;
     }
     resolve();
+    // Casts come by the thousand between writes: a layer polled since the last write of any
+    // object has nothing new to take.
+    const std::uint64_t writes = GameObject::writeCount();
     for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
-        for (const Watch& w : watches_[static_cast<std::size_t>(std::countr_zero(bits))]) {
+        const auto layer = static_cast<std::size_t>(std::countr_zero(bits));
+        if (layerSynced_[layer] == writes) {
+            continue;
+        }
+        layerSynced_[layer] = writes; // a structure change below starts every layer afresh
+        for (const Watch& w : watches_[layer]) {
             if (w.object->transformVersion() == *w.version && w.object->layer() == *w.layer) {
                 continue;
             }
@@ -714,6 +792,7 @@ void WorldImpl::step(float dt) {
     beforeStep();
     dynamics_->stepSimulation(dt, 0, dt);
     ++steps_;
+    touchLayers(-1); // Bullet sized the boxes of everything awake
     afterStep();
     contacts.scan(*this);
     contacts.dispatch();
@@ -786,7 +865,7 @@ void WorldImpl::afterStep() {
             pollLone(*e);
         }
         // Bullet sized the box before the solver moved the body; casts need the final one.
-        dynamics_->updateSingleAabb(r.body.get());
+        updateAabb(*r.body, r.layerBits);
     }
 }
 
