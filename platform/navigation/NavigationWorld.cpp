@@ -151,6 +151,7 @@ struct NavigationWorld::Impl {
     float meshCenter[3] = {0.f, 0.f, 0.f};
     float meshHalf[3] = {0.f, 0.f, 0.f};
     float maxClimb = 0.4f;
+    float closeBound = 0.f; // see nearestClose
 
     std::vector<NavMeshAgent*> agents;  // enabled agents, each knows its index here
     std::vector<NavMeshAgent*> slots;   // crowd slot -> agent
@@ -162,6 +163,39 @@ struct NavigationWorld::Impl {
         filter.setExcludeFlags(0);
     }
 
+    // The nearest point in a small box around `center`, when that box decides it: Detour
+    // picks, among the polygons that reach into the box it is given, the first nearest in a
+    // fixed order, and a smaller box reaches a subset of them in the same order. A polygon
+    // outside the small box lies farther than `closeBound` (as Detour measures distance, with
+    // the climb allowance over a polygon), so a point found nearer than that is the answer of
+    // every larger box too, found at the cost of the few polygons near the point.
+    static constexpr float kCloseBox[3] = {0.5f, 1.5f, 0.5f};
+    bool nearestClose(const float* center, dtPolyRef& ref, float* out) const {
+        if (!(closeBound > 0.f)) {
+            return false;
+        }
+        ref = 0;
+        bool over = false;
+        if (!dtStatusSucceed(
+                query->findNearestPoly(center, kCloseBox, &filter, &ref, out, &over)) ||
+            !ref) {
+            return false;
+        }
+        float d[3];
+        dtVsub(d, center, out);
+        // At least the distance Detour weighs this point by.
+        const float weight = over ? d[1] * d[1] : dtVlenSqr(d);
+        return weight < closeBound;
+    }
+    // Below what a polygon outside kCloseBox weighs in, with a margin for rounding.
+    void setCloseBound(float climb) {
+        const float over = kCloseBox[1] - climb;
+        closeBound =
+            over > 0.f ? 0.99f * std::min({kCloseBox[0] * kCloseBox[0], kCloseBox[2] * kCloseBox[2],
+                                           kCloseBox[1] * kCloseBox[1], over * over})
+                       : 0.f;
+    }
+
     // The nearest mesh point in a growing box around `p`; `wide` keeps growing until the whole
     // mesh is covered, otherwise the search stays near (placing agents, teleports).
     bool findNearest(const glm::vec3& p, bool wide, dtPolyRef& ref, float* out) const {
@@ -169,6 +203,9 @@ struct NavigationWorld::Impl {
             return false;
         }
         const float center[3] = {p.x, p.y, p.z};
+        if (nearestClose(center, ref, out)) {
+            return true;
+        }
         float ext[3] = {2.f, 4.f, 2.f};
         const int rounds = wide ? 4 : 2;
         for (int i = 0; i < rounds; ++i) {
@@ -198,6 +235,14 @@ struct NavigationWorld::Impl {
         bool avoid;
     };
     static Drive drive(const NavMeshAgent& a, const dtCrowdAgent* ag) {
+        Drive d = steer(a, ag);
+        // With no speed to spend, every velocity avoidance could choose is standing still.
+        if (d.speed == 0.f) {
+            d.avoid = false;
+        }
+        return d;
+    }
+    static Drive steer(const NavMeshAgent& a, const dtCrowdAgent* ag) {
         Drive d{std::max(a.speed, 0.f), a.avoidanceQuality > 0};
         if (a.isStopped || a.arrived_) {
             d.speed = 0.f;
@@ -400,11 +445,29 @@ struct NavigationWorld::Impl {
         a.arrived_ = false;
     }
 
+    // The mesh point nearest a destination, remembered per agent: the same point on the same
+    // mesh gives the same answer.
+    bool nearestDestination(NavMeshAgent& a, const glm::vec3& target, dtPolyRef& ref,
+                            float* nearest) const {
+        if (a.queriedGeneration_ != generation ||
+            std::memcmp(&a.queried_, &target, sizeof target) != 0) {
+            a.queriedFound_ = findNearest(target, true, ref, nearest);
+            a.queried_ = target;
+            a.queriedGeneration_ = generation;
+            a.queriedRef_ = a.queriedFound_ ? ref : 0;
+            a.queriedNearest_ = a.queriedFound_ ? toVec(nearest) : glm::vec3(0.f);
+            return a.queriedFound_;
+        }
+        ref = static_cast<dtPolyRef>(a.queriedRef_);
+        dtVcopy(nearest, &a.queriedNearest_.x);
+        return a.queriedFound_;
+    }
+
     // Sends a placed agent towards `target`.
     bool request(NavMeshAgent& a, const glm::vec3& target) {
         dtPolyRef ref = 0;
         float nearest[3];
-        if (!findNearest(target, true, ref, nearest)) {
+        if (!nearestDestination(a, target, ref, nearest)) {
             return false;
         }
         a.destination_ = toVec(nearest);
@@ -674,6 +737,7 @@ void NavigationWorld::clear() {
     m.query.reset();
     m.mesh.reset();
     m.capacity = 0;
+    m.closeBound = 0.f;
     m.crowdRadius = 0.f;
     m.polygons = 0;
     m.slots.clear();
@@ -710,6 +774,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
     }
     float lo[3] = {INFINITY, INFINITY, INFINITY};
     float hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    float climb = 0.f;
     for (const NavMeshBaker::Tile& t : baked.tiles) {
         auto* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
         if (!data) {
@@ -727,6 +792,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
             lo[k] = std::min(lo[k], header.bmin[k]);
             hi[k] = std::max(hi[k], header.bmax[k]);
         }
+        climb = std::max(climb, header.walkableClimb);
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
@@ -737,6 +803,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
         m.meshHalf[k] = 0.5f * (hi[k] - lo[k]);
     }
     m.polygons = baked.polygons;
+    m.setCloseBound(climb);
     m.mesh = std::move(mesh);
     m.query = std::move(query);
     float radius = kMinCrowdRadius;
@@ -801,6 +868,7 @@ void NavigationWorld::add(NavMeshAgent& agent) {
     agent.slot_ = -1;
     agent.hasDestination_ = false;
     agent.arrived_ = false;
+    agent.queriedGeneration_ = 0; // what it looked up was on another world's mesh
     m.place(agent);
 }
 
