@@ -31,8 +31,27 @@ public:
     void add(const btCollisionObject& object, const btVector3& lo, const btVector3& hi);
     void finish();
 
+    // Whether some object's box meets [lo, hi].
+    bool any(const btVector3& lo, const btVector3& hi) const {
+        bool found = false;
+        visitUntil(lo, hi, [&found](const btCollisionObject&) {
+            found = true;
+            return false;
+        });
+        return found;
+    }
+
     // Calls fn(object) for every object whose box meets [lo, hi], in x order.
     template <class Fn> void visit(const btVector3& lo, const btVector3& hi, Fn&& fn) const {
+        visitUntil(lo, hi, [&fn](const btCollisionObject& object) {
+            fn(object);
+            return true;
+        });
+    }
+
+private:
+    // As visit, stopping once fn returns false.
+    template <class Fn> void visitUntil(const btVector3& lo, const btVector3& hi, Fn&& fn) const {
         // Boxes that meet it start no earlier than lo.x - widest (with room for rounding; the
         // exact test below sorts out what comes too early) and no later than hi.x.
         const btScalar from =
@@ -40,13 +59,12 @@ public:
         auto first = std::lower_bound(items_.begin(), items_.end(), from,
                                       [](const Item& i, btScalar x) { return i.lo.x() < x; });
         for (auto it = first; it != items_.end() && it->lo.x() <= hi.x(); ++it) {
-            if (TestAabbAgainstAabb2(lo, hi, it->lo, it->hi)) {
-                fn(*it->object);
+            if (TestAabbAgainstAabb2(lo, hi, it->lo, it->hi) && !fn(*it->object)) {
+                return;
             }
         }
     }
 
-private:
     int mask_ = 0;
     std::uint64_t stamp_ = ~0ull;
     btScalar widest_ = 0.f;

@@ -490,4 +490,35 @@ bool SceneQuery::sphereCast(WorldImpl& world, const glm::vec3& origin, float rad
     return true;
 }
 
+// The boxes rays start from: a ray from `center` no longer than `reach` only ever looks at
+// objects whose box meets the cube around `center` of half-size `reach`.
+bool SceneQuery::anythingWithin(WorldImpl& world, const glm::vec3& center, float reach,
+                                int layerMask) {
+    if (!(reach > 0.f)) {
+        return false; // no ray of that reach is cast at all
+    }
+    if (!std::isfinite(center.x + center.y + center.z)) {
+        return true; // no box to go by: only the rays themselves can tell
+    }
+    world.syncLayers(layerMask);
+    const btVector3 c = toBt(center);
+    const btScalar r = std::min(reach, kLongest);
+    const btVector3 lo = c - btVector3(r, r, r);
+    const btVector3 hi = c + btVector3(r, r, r);
+    if (world.colliderCount(layerMask) <= kDirectLimit) {
+        return world.castIndex(layerMask).any(lo, hi);
+    }
+    struct Finder : btBroadphaseAabbCallback {
+        int mask = 0;
+        bool found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            found = found || (proxy->m_collisionFilterGroup & mask) != 0;
+            return true;
+        }
+    } finder;
+    finder.mask = layerMask;
+    world.dynamics().getBroadphase()->aabbTest(lo, hi, finder);
+    return finder.found;
+}
+
 } // namespace platform::physics_detail

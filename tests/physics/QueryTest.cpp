@@ -175,7 +175,8 @@ TEST_F(QueryTest, SphereCastAndMeshGround) {
 
 // Many rays between game code's writes, as crowd members cast between the snake's moves: each
 // sees what was written just before it, whether objects moved, changed layer, went away or came
-// back, or moved with a parent, and nothing away from the ray gets in the way.
+// back, or moved with a parent, and nothing away from the ray gets in the way. Where nothing is
+// within a ray's reach, the quick test says so.
 TEST_F(QueryTest, RaysBetweenWritesSeeEveryWriteAtOnce) {
     struct Ball {
         GameObject* object;
@@ -221,6 +222,7 @@ TEST_F(QueryTest, RaysBetweenWritesSeeEveryWriteAtOnce) {
         return best;
     };
     int hits = 0;
+    int quiet = 0;
     for (int round = 0; round < 400; ++round) {
         Ball& b = balls[static_cast<std::size_t>(random.rangeInt(0, 40))];
         switch (random.rangeInt(0, 5)) {
@@ -249,6 +251,11 @@ TEST_F(QueryTest, RaysBetweenWritesSeeEveryWriteAtOnce) {
             RaycastHit hit;
             const bool got = Physics::Raycast(from, dir, length, mask, hit);
             ASSERT_EQ(got, want != nullptr) << "round " << round;
+            // Nothing within reach: no ray of that reach, in any direction, meets anything.
+            if (!Physics::AnythingWithin(from, length, mask)) {
+                ++quiet;
+                ASSERT_FALSE(got) << "round " << round;
+            }
             if (got) {
                 ++hits;
                 ASSERT_EQ(hit.gameObject, want) << "round " << round;
@@ -260,6 +267,7 @@ TEST_F(QueryTest, RaysBetweenWritesSeeEveryWriteAtOnce) {
         }
     }
     EXPECT_GT(hits, 100);
+    EXPECT_GT(quiet, 20);
 }
 
 } // namespace
