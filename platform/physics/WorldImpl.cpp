@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace platform::physics_detail {
 
@@ -83,7 +85,30 @@ public:
         setNearCallback(&Dispatcher::nearCallback);
     }
 
+    // Forgets the pairs the last step did not work on.
+    void sweep(std::uint64_t step) {
+        std::erase_if(unchanged_, [step](const auto& entry) { return entry.second.step != step; });
+    }
+
 private:
+    // Where a pair of simple shapes stood when its contact points were last worked out. Those
+    // points are a function of the two poses alone (each pass refreshes the kept points from
+    // the poses and puts the new closest point where it was), so a pair that stands exactly as
+    // it stood in the step before keeps its points as they are.
+    struct Unchanged {
+        btTransform pose0, pose1;
+        std::uint64_t step = 0;
+    };
+
+    static bool simple(const btCollisionObject& o) {
+        const int type = o.getCollisionShape()->getShapeType();
+        return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE ||
+               type == CAPSULE_SHAPE_PROXYTYPE;
+    }
+    static bool samePose(const btTransform& a, const btTransform& b) {
+        return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
+    }
+
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info) {
         auto& self = static_cast<Dispatcher&>(dispatcher);
@@ -92,10 +117,46 @@ private:
         if (!a || !b || !self.world_.narrowphaseAllows(*a, *b)) {
             return;
         }
+        const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const std::uint64_t step = self.world_.stepCount();
+        // A pair met for the first time has no algorithm yet; one whose algorithm was dropped
+        // (and perhaps reused for another pair) gets a new one here too.
+        const bool known = pair.m_algorithm != nullptr;
+        const bool simplePair = simple(o0) && simple(o1);
+        if (known && simplePair) {
+            auto it = self.unchanged_.find(pair.m_algorithm);
+            if (it != self.unchanged_.end() && it->second.step + 1 == step &&
+                samePose(it->second.pose0, o0.getWorldTransform()) &&
+                samePose(it->second.pose1, o1.getWorldTransform())) {
+                it->second.step = step;
+                return;
+            }
+        }
+        const bool worked = dispatcher.needsCollision(&o0, &o1);
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        if (worked && simplePair && pair.m_algorithm) {
+            self.unchanged_[pair.m_algorithm] = {o0.getWorldTransform(), o1.getWorldTransform(),
+                                                 step};
+        }
+    }
+
+    // A contact that neither side can be moved by changes no velocity in the solver (a body
+    // frozen on every axis resting on level geometry, say): it is left out of the solve. Its
+    // points are still kept, so it still counts as touching.
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsResponse(a, b) && (movable(*a) || movable(*b));
+    }
+
+    static bool movable(const btCollisionObject& o) {
+        const btRigidBody* body = btRigidBody::upcast(&o);
+        const btVector3 still(0, 0, 0);
+        return body && !body->isStaticOrKinematicObject() &&
+               (body->getLinearFactor() != still || body->getAngularFactor() != still);
     }
 
     WorldImpl& world_;
+    std::unordered_map<const btCollisionAlgorithm*, Unchanged> unchanged_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -791,6 +852,7 @@ void WorldImpl::step(float dt) {
     syncAll();
     beforeStep();
     dynamics_->stepSimulation(dt, 0, dt);
+    static_cast<Dispatcher&>(*dispatcher_).sweep(steps_);
     ++steps_;
     touchLayers(-1); // Bullet sized the boxes of everything awake
     afterStep();
