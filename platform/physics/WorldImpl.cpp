@@ -22,6 +22,8 @@ namespace {
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
 constexpr float kPoseEpsilon = 1e-6f;
+constexpr int kPooledManifolds = 256;
+constexpr int kPooledAlgorithms = 256;
 constexpr float kScaleEpsilon = 1e-6f;
 
 const WorldObject* worldObjectOf(const btBroadphaseProxy* proxy) {
@@ -176,7 +178,13 @@ private:
 
 WorldImpl::WorldImpl() {
     collides_.fill(0xffffffffu);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools of contact manifolds and pair algorithms are laid out in full when the
+    // world is made; a level keeps a few hundred of each at most, and what a crowd needs
+    // beyond the pools is allocated as it comes.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledManifolds;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledAlgorithms;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_ = std::make_unique<PairFilter>(*this);

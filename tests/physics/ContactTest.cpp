@@ -320,5 +320,24 @@ TEST_F(ContactTest, FrozenAxesStillMeetWhatTheyRunIntoOnTheFreeOnes) {
     EXPECT_EQ(plinth.position(), glm::vec3(0, 0, 5));
 }
 
+// More touching pairs than Bullet keeps pooled room for: every one is tracked all the same.
+TEST_F(ContactTest, HundredsOfRestingPairsAllEnterOnce) {
+    GameObject& floor = object("Floor", {0, -0.5f, 0}, nullptr, 11);
+    box(floor, {60, 1, 60});
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < 600; ++i) {
+        GameObject& o = object("Ball", {-25.f + 2.f * static_cast<float>(i % 25), 0.2f,
+                                        -25.f + 2.f * static_cast<float>(i / 25)});
+        sphere(o, 0.25f);
+        body(o, false, false).setConstraints(RigidbodyConstraints::FreezeAll);
+        logs.push_back(&o.AddComponent<ContactLog>());
+    }
+    steps(5);
+    for (const ContactLog* log : logs) {
+        ASSERT_EQ(log->collisions.size(), 1u);
+        EXPECT_EQ(log->collisions[0].gameObject, &floor);
+    }
+}
+
 } // namespace
 } // namespace physics_test
