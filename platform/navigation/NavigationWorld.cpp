@@ -151,7 +151,7 @@ struct NavigationWorld::Impl {
     float meshCenter[3] = {0.f, 0.f, 0.f};
     float meshHalf[3] = {0.f, 0.f, 0.f};
     float maxClimb = 0.4f;
-    float closeBound = 0.f; // see nearestClose
+    float climb = 0.f; // the greatest climb allowance of the mesh's tiles
 
     std::vector<NavMeshAgent*> agents;  // enabled agents, each knows its index here
     std::vector<NavMeshAgent*> slots;   // crowd slot -> agent
@@ -163,52 +163,80 @@ struct NavigationWorld::Impl {
         filter.setExcludeFlags(0);
     }
 
-    // The nearest point in a small box around `center`, when that box decides it: Detour
-    // picks, among the polygons that reach into the box it is given, the first nearest in a
-    // fixed order, and a smaller box reaches a subset of them in the same order. A polygon
-    // outside the small box lies farther than `closeBound` (as Detour measures distance, with
-    // the climb allowance over a polygon), so a point found nearer than that is the answer of
-    // every larger box too, found at the cost of the few polygons near the point.
-    static constexpr float kCloseBox[3] = {0.5f, 1.5f, 0.5f};
-    bool nearestClose(const float* center, dtPolyRef& ref, float* out) const {
-        if (!(closeBound > 0.f)) {
-            return false;
-        }
+    // Detour picks, among the polygons that reach into the box it is given, the first nearest
+    // in a fixed order (nearest as it weighs distance: straight, or over a polygon only the
+    // height beyond the climb allowance), and a smaller box reaches a subset of those polygons
+    // in the same order. A polygon outside a box lies farther than the box's bound below, so a
+    // point found in the box weighing less than that is the answer of every larger box too,
+    // found at the cost of the few polygons near it.
+    float decidingBound(const float* box) const {
+        const float over = box[1] - climb;
+        return over > 0.f
+                   ? 0.99f *
+                         std::min({box[0] * box[0], box[2] * box[2], box[1] * box[1], over * over})
+                   : 0.f;
+    }
+    // The nearest point in `box` around `center`; `decided` tells whether it decides every
+    // larger box too.
+    bool nearestIn(const float* center, const float* box, dtPolyRef& ref, float* out,
+                   bool& decided) const {
         ref = 0;
         bool over = false;
-        if (!dtStatusSucceed(
-                query->findNearestPoly(center, kCloseBox, &filter, &ref, out, &over)) ||
+        decided = false;
+        if (!dtStatusSucceed(query->findNearestPoly(center, box, &filter, &ref, out, &over)) ||
             !ref) {
             return false;
         }
-        float d[3];
-        dtVsub(d, center, out);
-        // At least the distance Detour weighs this point by.
-        const float weight = over ? d[1] * d[1] : dtVlenSqr(d);
-        return weight < closeBound;
+        decided = weightAtMost(center, out, over) < decidingBound(box);
+        return true;
     }
-    // Below what a polygon outside kCloseBox weighs in, with a margin for rounding.
-    void setCloseBound(float climb) {
-        const float over = kCloseBox[1] - climb;
-        closeBound =
-            over > 0.f ? 0.99f * std::min({kCloseBox[0] * kCloseBox[0], kCloseBox[2] * kCloseBox[2],
-                                           kCloseBox[1] * kCloseBox[1], over * over})
-                       : 0.f;
+    // At least the weight Detour gives the point `at` of a polygon seen from `center`.
+    static float weightAtMost(const float* center, const float* at, bool over) {
+        float d[3];
+        dtVsub(d, center, at);
+        return over ? d[1] * d[1] : dtVlenSqr(d);
     }
 
+    static constexpr float kCloseBox[3] = {0.5f, 1.5f, 0.5f};
+
     // The nearest mesh point in a growing box around `p`; `wide` keeps growing until the whole
-    // mesh is covered, otherwise the search stays near (placing agents, teleports).
-    bool findNearest(const glm::vec3& p, bool wide, dtPolyRef& ref, float* out) const {
+    // mesh is covered, otherwise the search stays near (placing agents, teleports). `hint`, a
+    // polygon near where `p` was last asked for, sizes a box around `p` just big enough to
+    // hold its nearest point, which decides the search where that box fits in a round's.
+    bool findNearest(const glm::vec3& p, bool wide, dtPolyRef& ref, float* out,
+                     dtPolyRef hint = 0) const {
         if (!query) {
             return false;
         }
         const float center[3] = {p.x, p.y, p.z};
-        if (nearestClose(center, ref, out)) {
+        float hinted[3] = {0.f, 0.f, 0.f};
+        bool useHint = false;
+        if (hint) {
+            float at[3];
+            bool over = false;
+            if (dtStatusSucceed(query->closestPointOnPoly(hint, center, at, &over))) {
+                const float reach = std::sqrt(weightAtMost(center, at, over)) * 1.01f + 0.05f;
+                hinted[0] = hinted[2] = reach;
+                hinted[1] = reach + climb + 0.05f;
+                useHint = true;
+            }
+        }
+        bool decided = false;
+        if ((!useHint || hinted[0] <= kCloseBox[0]) &&
+            nearestIn(center, kCloseBox, ref, out, decided) && decided) {
             return true;
         }
         float ext[3] = {2.f, 4.f, 2.f};
         const int rounds = wide ? 4 : 2;
         for (int i = 0; i < rounds; ++i) {
+            // The first round whose box holds the hinted one: the rounds before found nothing,
+            // so this round's answer is the search's.
+            if (useHint && hinted[0] <= ext[0] && hinted[1] <= ext[1]) {
+                useHint = false;
+                if (nearestIn(center, hinted, ref, out, decided) && decided) {
+                    return true;
+                }
+            }
             ref = 0;
             if (dtStatusSucceed(query->findNearestPoly(center, ext, &filter, &ref, out)) && ref) {
                 return true;
@@ -451,7 +479,11 @@ struct NavigationWorld::Impl {
                             float* nearest) const {
         if (a.queriedGeneration_ != generation ||
             std::memcmp(&a.queried_, &target, sizeof target) != 0) {
-            a.queriedFound_ = findNearest(target, true, ref, nearest);
+            // What the last look-up found is near what this one will find.
+            const dtPolyRef hint = a.queriedGeneration_ == generation && a.queriedFound_
+                                       ? static_cast<dtPolyRef>(a.queriedRef_)
+                                       : 0;
+            a.queriedFound_ = findNearest(target, true, ref, nearest, hint);
             a.queried_ = target;
             a.queriedGeneration_ = generation;
             a.queriedRef_ = a.queriedFound_ ? ref : 0;
@@ -737,7 +769,7 @@ void NavigationWorld::clear() {
     m.query.reset();
     m.mesh.reset();
     m.capacity = 0;
-    m.closeBound = 0.f;
+    m.climb = 0.f;
     m.crowdRadius = 0.f;
     m.polygons = 0;
     m.slots.clear();
@@ -803,7 +835,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
         m.meshHalf[k] = 0.5f * (hi[k] - lo[k]);
     }
     m.polygons = baked.polygons;
-    m.setCloseBound(climb);
+    m.climb = climb;
     m.mesh = std::move(mesh);
     m.query = std::move(query);
     float radius = kMinCrowdRadius;

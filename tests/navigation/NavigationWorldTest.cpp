@@ -77,6 +77,7 @@ TEST_F(NavigationFixture, DestinationsLandOnTheNearestWalkablePointOfTheMeshOfTh
         {{16.f, 0.f, 5.f}, {9.7f, 0.f, 5.f}},    // far past the level
         {{0.f, 3.3f, 3.f}, {0.f, 3.f, 3.f}},     // over the top of the wall
         {{-1.2f, 0.5f, 0.f}, {-1.3f, 0.f, 0.f}}, // against the wall's side
+        {{-1.6f, 2.8f, 0.f}, {-0.7f, 3.f, 0.f}}, // high beside the wall: its top is nearer
         {{5.f, 0.f, 40.f}, {5.f, 0.f, 9.7f}},    // far beyond, past the wide searches
     };
     for (const Case& c : cases) {
@@ -85,6 +86,16 @@ TEST_F(NavigationFixture, DestinationsLandOnTheNearestWalkablePointOfTheMeshOfTh
         EXPECT_LT(glm::distance(agent.destination(), c.lands), 0.25f);
         ASSERT_TRUE(agent.SetDestination(c.asked)); // the same again
         EXPECT_LT(glm::distance(agent.destination(), c.lands), 0.25f);
+    }
+    // Asked again and again for a point that moves, as a fleeing member asks, far off the mesh
+    // and back onto it.
+    for (int i = 0; i <= 60; ++i) {
+        const float x = 4.f + static_cast<float>(i < 30 ? i : 60 - i);
+        const float z = 2.f + 0.15f * static_cast<float>(i);
+        SCOPED_TRACE(testing::Message() << x << " " << z);
+        ASSERT_TRUE(agent.SetDestination({x, 0.2f, z}));
+        EXPECT_LT(glm::distance(agent.destination(), {std::min(x, 9.7f), 0.f, std::min(z, 9.7f)}),
+                  0.25f);
     }
     ASSERT_TRUE(agent.SetDestination({9.9f, 0.f, 5.f}));
     navtest::LevelGeometry shorter;
