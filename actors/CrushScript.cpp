@@ -218,6 +218,13 @@ void CrushScript::SideRayScan() {
     _rayRight = {from, right};
     _rayLeft = {from, -right};
     const float close = minDistToEnableBoolCheck;
+    if (!SideRay::InReach(from, rayDist, snakebodyLayer)) {
+        SideRay::Miss({_rayHitDistFront, _hitFront, _runDisableFront});
+        SideRay::Miss({_rayHitDistBack, _hitBack, _runDisableBack});
+        SideRay::Miss({_rayHitDistRight, _hitRight, _runDisableRight});
+        SideRay::Miss({_rayHitDistLeft, _hitLeft, _runDisableLeft});
+        return;
+    }
     SideRay::Scan(_rayFront, rayDist, snakebodyLayer, own, close, _hit,
                   {_rayHitDistFront, _hitFront, _runDisableFront});
     SideRay::Scan(_rayBack, rayDist, snakebodyLayer, own, close, _hit,

@@ -8,8 +8,7 @@ void SideRay::Scan(const platform::Ray& ray, float length, int layerMask, const 
                    float closingDistance, platform::RaycastHit& lastHit, Side side) {
     platform::RaycastHit hit;
     if (!platform::Physics::Raycast(ray, hit, length, layerMask)) {
-        side.rayHit = false;
-        side.closed = false;
+        Miss(side);
         return;
     }
     lastHit = hit;
@@ -18,4 +17,13 @@ void SideRay::Scan(const platform::Ray& ray, float length, int layerMask, const 
         side.closed = true;
     }
     side.rayHit = true;
+}
+
+bool SideRay::InReach(const glm::vec3& origin, float length, int layerMask) {
+    return platform::Physics::AnythingWithin(origin, length, layerMask);
+}
+
+void SideRay::Miss(Side side) {
+    side.rayHit = false;
+    side.closed = false;
 }

@@ -20,4 +20,8 @@ public:
 
     static void Scan(const platform::Ray& ray, float length, int layerMask, const glm::vec3& self,
                      float closingDistance, platform::RaycastHit& lastHit, Side side);
+    // Whether the rays of a scan from `origin`, `length` long, can meet the body at all. Far
+    // from it they cannot: every side misses, as Miss records, without casting a ray.
+    static bool InReach(const glm::vec3& origin, float length, int layerMask);
+    static void Miss(Side side);
 };

@@ -156,15 +156,19 @@ void BM_CrowdFleeing(benchmark::State& state) {
 
 BENCHMARK(BM_CrowdStanding)
     ->Arg(100)
+    ->Arg(250)
     ->Arg(300)
     ->Arg(1000)
+    ->Arg(4000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CrowdFleeing)
     ->Arg(100)
+    ->Arg(250)
     ->Arg(300)
     ->Arg(1000)
+    ->Arg(4000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

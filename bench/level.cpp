@@ -6,6 +6,7 @@
 //   BM_Level5Frame            the shipped Level5 (64 people in four groups)
 //   BM_StressCrowd/N          Level5 grown to N crowd members with copies of the person
 //                             template, spread over a larger ground around the snake
+//   BM_SpawnFirstFrame/N      the one frame after Level5 has grown to N members mid-play
 
 #include "app/Autopilot.hpp"
 #include "app/GameSetup.hpp"
@@ -114,20 +115,15 @@ BENCHMARK(BM_Level5Frame)->UseManualTime()->Iterations(kTimedFrames)->Unit(bench
 
 constexpr int kLevel5Crowd = 64;
 
-// Level5 with more people on a ground large enough to hold them, one every 1.6 m, up to
-// `members` crowd members in all.
-void BM_StressCrowd(benchmark::State& state) {
-    const int members = static_cast<int>(state.range(0));
+// Grows the loaded Level5 to `members` crowd members: more people on a ground large enough to
+// hold them, one every 1.6 m, under the level's own holder of targets.
+bool growCrowd(Game& game, int members, benchmark::State& state) {
     const int extra = std::max(0, members - kLevel5Crowd);
-    Game game;
-    if (!game.load(kLevel5, state)) {
-        return;
-    }
     platform::ContentLoader content;
     platform::Result<platform::ObjectTemplate> found = content.findTemplate("Person");
     if (!found) {
         state.SkipWithError(found.message().c_str());
-        return;
+        return false;
     }
     platform::ObjectTemplate person = found.value();
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(extra))));
@@ -154,16 +150,61 @@ void BM_StressCrowd(benchmark::State& state) {
             p->SetParent(holder);
         }
     }
+    return true;
+}
+
+void BM_StressCrowd(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    Game game;
+    if (!game.load(kLevel5, state)) {
+        return;
+    }
+    if (!growCrowd(game, members, state)) {
+        return;
+    }
     timeFrames(state, game);
-    state.counters["members"] = extra + kLevel5Crowd;
+    state.counters["members"] = std::max(members, kLevel5Crowd);
 }
 BENCHMARK(BM_StressCrowd)
     ->ArgName("members")
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
+    ->Arg(4000)
     ->UseManualTime()
     ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+
+// The first frame after the crowd has grown to N members while the level is being played: the
+// frame that runs every new member's first-frame hook. Each iteration is a fresh level.
+void BM_SpawnFirstFrame(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Game game;
+        if (!game.load(kLevel5, state)) {
+            return;
+        }
+        for (int i = 0; i < 30; ++i) {
+            game.frame();
+        }
+        if (!growCrowd(game, members, state)) {
+            return;
+        }
+        game.pilot.update(*game.input, game.time);
+        const auto start = std::chrono::steady_clock::now();
+        game.engine.step(kDt);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["members"] = std::max(members, kLevel5Crowd);
+}
+BENCHMARK(BM_SpawnFirstFrame)
+    ->ArgName("members")
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

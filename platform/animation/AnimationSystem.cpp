@@ -9,7 +9,6 @@ namespace platform {
 
 void AnimationSystem::update(float deltaTime) {
     const float unscaled = Engine::exists() ? Engine::current().unscaledDeltaTime() : deltaTime;
-    stepping_ = true;
     // Events may switch animators on (appended: they wait for the next frame) or off (their
     // slot is emptied), so the pass goes by index over the animators it started with.
     for (std::size_t i = 0, n = animators_.size(); i < n; ++i) {
@@ -17,26 +16,42 @@ void AnimationSystem::update(float deltaTime) {
             a->step(a->unscaledTime ? unscaled : deltaTime);
         }
     }
-    stepping_ = false;
+    compact();
+}
+
+// Empty slots go, the rest keep their order (the order animators step and send events in).
+void AnimationSystem::compact() {
+    if (!holes_) {
+        return;
+    }
+    holes_ = false;
     std::erase(animators_, nullptr);
+    for (std::size_t i = 0; i < animators_.size(); ++i) {
+        animators_[i]->systemSlot_ = i;
+    }
+}
+
+bool AnimationSystem::holds(const Animator& animator) const {
+    return animator.systemSlot_ < animators_.size() &&
+           animators_[animator.systemSlot_] == &animator;
 }
 
 void AnimationSystem::add(Animator& animator) {
-    if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) {
-        animators_.push_back(&animator);
+    if (holds(animator)) {
+        return;
     }
+    animator.systemSlot_ = animators_.size();
+    animators_.push_back(&animator);
 }
 
 void AnimationSystem::remove(Animator& animator) {
-    auto it = std::find(animators_.begin(), animators_.end(), &animator);
-    if (it == animators_.end()) {
+    if (!holds(animator)) {
         return;
     }
-    if (stepping_) {
-        *it = nullptr;
-    } else {
-        animators_.erase(it);
-    }
+    // Leaving costs the same however many animators there are: the slot is emptied now and
+    // the list closed up after the next pass.
+    animators_[animator.systemSlot_] = nullptr;
+    holes_ = true;
 }
 
 std::size_t AnimationSystem::count() const {

@@ -21,8 +21,11 @@ public:
     std::size_t count() const;
 
 private:
-    std::vector<Animator*> animators_; // null where one left during a pass
-    bool stepping_ = false;
+    bool holds(const Animator& animator) const;
+    void compact();
+
+    std::vector<Animator*> animators_; // null where one left since the last pass
+    bool holes_ = false;
 };
 
 } // namespace platform

@@ -3,9 +3,18 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MathUtil.hpp"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+template <class T> bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
 
 glm::vec3 AnimationTrack::evaluate(float time) const {
     if (keys.empty()) {
@@ -29,16 +38,26 @@ void AnimationTrack::apply(GameObject& target, float time) const {
     if (keys.empty()) {
         return;
     }
+    // A value the target already holds, to the bit, is not written again: every write marks
+    // the target and everything under it as moved, for the systems that mirror transforms.
     const glm::vec3 v = evaluate(time);
     switch (property) {
     case AnimatedProperty::Position:
-        target.setLocalPosition(v);
+        if (!sameBits(v, target.localPosition())) {
+            target.setLocalPosition(v);
+        }
         break;
-    case AnimatedProperty::Rotation:
-        target.setLocalRotation(quatFromEuler(v));
+    case AnimatedProperty::Rotation: {
+        const glm::quat q = quatFromEuler(v);
+        if (!sameBits(glm::normalize(q), target.localRotation())) {
+            target.setLocalRotation(q);
+        }
         break;
+    }
     case AnimatedProperty::Scale:
-        target.setLocalScale(v);
+        if (!sameBits(v, target.localScale())) {
+            target.setLocalScale(v);
+        }
         break;
     }
 }

@@ -339,17 +339,19 @@ void Animator::takeTransition(double fromNormalized, double toNormalized) {
     if (state_ < 0) {
         return;
     }
-    const std::string& current = controller->states[static_cast<std::size_t>(state_)].name;
+    const AnimatorController::Resolved& graph = controller->resolved();
+    const int current = graph.stateClass[static_cast<std::size_t>(state_)];
     const bool loops = playingLoops();
     // Transitions from any state come first, then the current state's, each in listed order.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& t : controller->transitions) {
-            const bool any = t.from == AnimatorController::kAnyState;
-            if (pass == 0 ? !any : (any || t.from != current)) {
+        for (std::size_t i = 0; i < controller->transitions.size(); ++i) {
+            const AnimatorController::Transition& t = controller->transitions[i];
+            const AnimatorController::Resolved::Transition& r = graph.transitions[i];
+            if (pass == 0 ? !r.fromAny : (r.fromAny || r.from != current || r.from < 0)) {
                 continue;
             }
-            const int to = controller->stateIndex(t.to);
-            if (to < 0 || (any && to == state_ && !t.canTransitionToSelf)) {
+            const int to = r.to;
+            if (to < 0 || (r.fromAny && to == state_ && !t.canTransitionToSelf)) {
                 continue;
             }
             if (!t.hasExitTime && t.conditions.empty()) {
@@ -358,12 +360,13 @@ void Animator::takeTransition(double fromNormalized, double toNormalized) {
             if (t.hasExitTime && !exitReached(t.exitTime, fromNormalized, toNormalized, loops)) {
                 continue;
             }
-            if (!conditionsHold(t)) {
+            if (!conditionsHold(t, r)) {
                 continue;
             }
-            for (const auto& c : t.conditions) {
-                if (int i = parameter(c.parameter, Type::Trigger, Type::Trigger); i >= 0) {
-                    values_[static_cast<std::size_t>(i)].b = false;
+            for (int p : r.parameters) {
+                if (p >= 0 && static_cast<std::size_t>(p) < values_.size() &&
+                    controller->parameters[static_cast<std::size_t>(p)].type == Type::Trigger) {
+                    values_[static_cast<std::size_t>(p)].b = false;
                 }
             }
             enter(to, 0.f);
@@ -372,9 +375,11 @@ void Animator::takeTransition(double fromNormalized, double toNormalized) {
     }
 }
 
-bool Animator::conditionsHold(const AnimatorController::Transition& t) const {
-    for (const auto& c : t.conditions) {
-        const int i = controller->parameterIndex(c.parameter);
+bool Animator::conditionsHold(const AnimatorController::Transition& t,
+                              const AnimatorController::Resolved::Transition& r) const {
+    for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorController::Condition& c = t.conditions[k];
+        const int i = r.parameters[k];
         if (i < 0 || static_cast<std::size_t>(i) >= values_.size()) {
             return false;
         }

@@ -87,7 +87,8 @@ private:
     void dispatch(const AnimationEvent& event);
     void bindTracks();
     void takeTransition(double fromNormalized, double toNormalized);
-    bool conditionsHold(const AnimatorController::Transition& t) const;
+    bool conditionsHold(const AnimatorController::Transition& t,
+                        const AnimatorController::Resolved::Transition& r) const;
 
     // What it has made of its controller (rebuilt when another one is assigned).
     mutable const AnimatorController* bound_ = nullptr;
@@ -100,6 +101,8 @@ private:
     std::vector<Ref<GameObject>> trackTargets_;
     std::vector<Occurrence> occurrences_;
     AnimationSystem* system_ = nullptr;
+    std::size_t systemSlot_ = 0; // its place in the system's list
+    friend class AnimationSystem;
 };
 
 } // namespace platform

@@ -113,6 +113,45 @@ int AnimatorController::defaultStateIndex() const {
     return i < 0 ? 0 : i;
 }
 
+const AnimatorController::Resolved& AnimatorController::resolved() const {
+    // Content and code build the graph by adding to it; how much it holds tells when to look
+    // again.
+    auto same = [this] {
+        if (resolvedShape_.size() != transitions.size() + 2 ||
+            resolvedShape_[0] != parameters.size() || resolvedShape_[1] != states.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < transitions.size(); ++i) {
+            if (resolvedShape_[i + 2] != transitions[i].conditions.size()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (same()) {
+        return resolved_;
+    }
+    resolvedShape_ = {parameters.size(), states.size()};
+    for (const Transition& t : transitions) {
+        resolvedShape_.push_back(t.conditions.size());
+    }
+    resolved_.transitions.clear();
+    for (const Transition& t : transitions) {
+        Resolved::Transition& r = resolved_.transitions.emplace_back();
+        r.fromAny = t.from == kAnyState;
+        r.from = stateIndex(t.from);
+        r.to = stateIndex(t.to);
+        for (const Condition& c : t.conditions) {
+            r.parameters.push_back(parameterIndex(c.parameter));
+        }
+    }
+    resolved_.stateClass.clear();
+    for (const State& st : states) {
+        resolved_.stateClass.push_back(stateIndex(st.name));
+    }
+    return resolved_;
+}
+
 AnimationClip& AnimatorController::adoptClip(std::unique_ptr<AnimationClip> clip) {
     ownedClips_.push_back(std::move(clip));
     return *ownedClips_.back();

@@ -107,6 +107,23 @@ public:
     int stateIndex(std::string_view name) const;
     int defaultStateIndex() const;
 
+    // The graph with its names looked up once, for animators that follow it every frame:
+    // per transition, its states and the parameters of its conditions as indices (-1 for a
+    // name that is not there); per state, the first state of the same name (transitions name
+    // states, so a transition from a name leaves every state of that name). Built again when
+    // states, parameters, transitions or conditions are added.
+    struct Resolved {
+        struct Transition {
+            bool fromAny = false;
+            int from = -1;
+            int to = -1;
+            std::vector<int> parameters; // one per condition
+        };
+        std::vector<Transition> transitions;
+        std::vector<int> stateClass;
+    };
+    const Resolved& resolved() const;
+
     // Clips written inside the controller's own content entry; it owns them.
     AnimationClip& adoptClip(std::unique_ptr<AnimationClip> clip);
 
@@ -114,6 +131,10 @@ private:
     Parameter& addParameter(std::string name, ParameterType type);
 
     std::vector<std::unique_ptr<AnimationClip>> ownedClips_;
+    mutable Resolved resolved_;
+    // What the resolved graph was built for: parameter and state counts, then the condition
+    // count of each transition.
+    mutable std::vector<std::size_t> resolvedShape_;
 };
 
 } // namespace platform

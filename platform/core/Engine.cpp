@@ -762,26 +762,106 @@ template <class Fn> void Engine::forEachInOrder(Fn&& fn) const {
     }
 }
 
+// What a look-up by tag may return: an object of the active scene or of the survivors that is
+// active in the hierarchy and not marked for removal.
+bool Engine::findable(const GameObject& o) const {
+    return o.activeInHierarchy_ && !o.destroyed_ &&
+           (o.scene_ == scene_.get() || o.scene_ == survivors_.get());
+}
+
+// Whether the order indices of the scene's objects can be compared: its order is brought up to
+// date, except inside a step's walk over a stale order (which must not be rebuilt under it).
+bool Engine::orderReady(const Scene& scene) const {
+    StepOrder* order = orderOf(scene);
+    if (!order || (walking_ && order->stale())) {
+        return false;
+    }
+    order->sync(scene);
+    return true;
+}
+
+// Scene order of two findable objects: the active scene first, then the survivors.
+bool Engine::before(const GameObject& a, const GameObject& b) const {
+    if (a.scene_ != b.scene_) {
+        return a.scene_ == scene_.get();
+    }
+    return a.orderIndex_ < b.orderIndex_;
+}
+
+// The index names the objects carrying the tag; scene order picks among them. Only when
+// several qualify and their scene's order cannot be read (mid-walk, with the hierarchy
+// changed) is the scene searched.
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
+    const std::vector<GameObject*>* tagged = tags_.find(tag);
+    if (!tagged) {
+        return nullptr;
+    }
+    GameObject* first = nullptr;
+    bool ordered[2] = {false, false};
+    for (GameObject* o : *tagged) {
+        if (!findable(*o)) {
+            continue;
+        }
+        if (!first) {
+            first = o;
+            continue;
+        }
+        if (o->scene_ == first->scene_) {
+            bool& ready = ordered[o->scene_ == scene_.get() ? 0 : 1];
+            if (!ready && !(ready = orderReady(*o->scene_))) {
+                return findInScenes(tag);
+            }
+        }
+        if (before(*o, *first)) {
+            first = o;
+        }
+    }
+    return first;
+}
+
+GameObject* Engine::findInScenes(std::string_view tag) const {
+    GameObject* first = nullptr;
     forEachInOrder([&](GameObject& o) {
         if (o.activeInHierarchy_ && !o.destroyed_ && o.tag_ == tag) {
-            found = &o;
+            first = &o;
             return false;
         }
         return true;
     });
-    return found;
+    return first;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    forEachInOrder([&](GameObject& o) {
-        if (o.activeInHierarchy_ && !o.destroyed_ && o.tag_ == tag) {
-            out.push_back(&o);
+    const std::vector<GameObject*>* tagged = tags_.find(tag);
+    if (!tagged) {
+        return out;
+    }
+    for (GameObject* o : *tagged) {
+        if (findable(*o)) {
+            out.push_back(o);
         }
-        return true;
+    }
+    if (out.size() < 2) {
+        return out;
+    }
+    const bool inScene = std::any_of(
+        out.begin(), out.end(), [this](const GameObject* o) { return o->scene_ == scene_.get(); });
+    const bool inSurvivors = std::any_of(out.begin(), out.end(), [this](const GameObject* o) {
+        return o->scene_ == survivors_.get();
     });
+    if ((inScene && !orderReady(*scene_)) || (inSurvivors && !orderReady(*survivors_))) {
+        out.clear();
+        forEachInOrder([&](GameObject& o) {
+            if (o.activeInHierarchy_ && !o.destroyed_ && o.tag_ == tag) {
+                out.push_back(&o);
+            }
+            return true;
+        });
+        return out;
+    }
+    std::sort(out.begin(), out.end(),
+              [this](const GameObject* a, const GameObject* b) { return before(*a, *b); });
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Routine.hpp"
 #include "platform/core/Status.hpp"
 #include "platform/core/StepOrder.hpp"
+#include "platform/core/TagIndex.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -146,7 +147,7 @@ public:
         sceneOrder_.invalidate();
         survivorOrder_.invalidate();
     }
-    void tagsChanged() {} // tags are read as they are at each look-up
+    TagIndex& tagIndex() { return tags_; }
     void objectCreated(GameObject& object);
     void moveToScene(GameObject& object, Scene& target);
     void activateBuilt(const std::vector<GameObject*>& objects);
@@ -179,6 +180,10 @@ private:
     };
 
     GameObject* spawn(const ObjectTemplate& tmpl, const std::function<void(GameObject&)>& place);
+    bool findable(const GameObject& object) const;
+    bool orderReady(const Scene& scene) const;
+    bool before(const GameObject& a, const GameObject& b) const;
+    GameObject* findInScenes(std::string_view tag) const;
     void fixedStep();
     void runStarts();
     void runUpdates();
@@ -204,6 +209,8 @@ private:
 
     static Engine* current_;
 
+    // Declared before the scenes: it outlives their objects.
+    TagIndex tags_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> survivors_;
     std::vector<std::string> buildList_;

@@ -13,16 +13,27 @@
 
 namespace platform {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+    scene_->engine().tagIndex().add(*this);
+}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    scene_->engine().tagIndex().remove(*this);
+}
 
 void GameObject::setLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
+    ++writeCount_;
 }
 
 void GameObject::setTag(std::string tag) {
+    if (tag == tag_) {
+        return;
+    }
+    TagIndex& index = scene_->engine().tagIndex();
+    index.remove(*this);
     tag_ = std::move(tag);
+    index.add(*this);
 }
 
 void GameObject::SetActive(bool active) {
@@ -157,6 +168,7 @@ GameObject* GameObject::root() {
 void GameObject::markTransformDirty() {
     worldDirty_ = true;
     ++transformVersion_;
+    ++writeCount_;
     for (GameObject* c : children_) {
         c->markTransformDirty();
     }

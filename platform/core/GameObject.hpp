@@ -99,6 +99,9 @@ public:
     // Bumped on every transform write to this object or an ancestor; lets systems that mirror
     // transforms (physics, rendering) tell when game code moved something.
     std::uint64_t transformVersion() const { return transformVersion_; }
+    // Bumped on every transform write and layer change of any object, so a mirror of many
+    // objects can tell at a glance that none of them changed since it last looked.
+    static std::uint64_t writeCount() { return writeCount_; }
 
     // Components.
     template <class T, class... Args> T& AddComponent(Args&&... args) {
@@ -162,6 +165,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class StepOrder;
+    friend class TagIndex;
 
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) {
@@ -194,6 +198,8 @@ private:
     bool removalHooksRan_ = false; // OnDisable/OnDestroy of its removal have run
     bool live_ = false;            // hooks run (false while its scene or template is being built)
     bool orderPending_ = false;    // a new top-level object its scene's order has not walked yet
+    std::size_t orderIndex_ = 0;   // rises along its scene's order (set when the order walks it)
+    std::size_t tagSlot_ = 0;      // its place among the objects of its tag
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -204,6 +210,7 @@ private:
     mutable glm::mat4 world_{1.f};
     mutable bool worldDirty_ = true;
     std::uint64_t transformVersion_ = 0;
+    static inline std::uint64_t writeCount_ = 0;
 };
 
 } // namespace platform

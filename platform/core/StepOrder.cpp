@@ -89,6 +89,7 @@ void StepOrder::add(GameObject& root) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
+        o->orderIndex_ = nextIndex_++;
         objects_.push_back(o);
         for (const auto& c : o->components_) {
             if (c->stepHooks_ & kStepFixedUpdate) {
@@ -114,6 +115,7 @@ void StepOrder::sync(const Scene& scene) {
         fixed_.clear();
         update_.clear();
         late_.clear();
+        nextIndex_ = 0;
         for (GameObject* root : scene.roots()) {
             add(*root);
         }

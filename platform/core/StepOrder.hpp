@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -9,10 +10,12 @@ class GameObject;
 class Scene;
 
 // The objects of one scene in scene order (top level in order, depth first) and, per step
-// hook, the components that have it: what the frame walks and tag look-ups search. Changes to
-// the hierarchy mark it for a rebuild; the common cases of a frame, a copy spawned at the top
-// level and a few objects removed, are applied in place, so a scene of ten thousand objects
-// does not pay a full walk for each.
+// hook, the components that have it: what the frame walks and what orders the results of tag
+// look-ups. Changes to the hierarchy mark it for a rebuild; the common cases of a frame, a copy
+// spawned at the top level and a few objects removed, are applied in place, so a scene of ten
+// thousand objects does not pay a full walk for each. Every object walked gets an order index
+// that rises along the order, and removals in place leave the others' as they are, so in a
+// synced order the lower index comes first.
 class StepOrder {
 public:
     // Everything is walked again before the next use.
@@ -39,6 +42,7 @@ private:
     void add(GameObject& root);
 
     bool dirty_ = true;
+    std::size_t nextIndex_ = 0; // the order index the next object walked gets
     std::vector<GameObject*> pending_;
     std::vector<GameObject*> objects_;
     std::vector<Component*> fixed_;

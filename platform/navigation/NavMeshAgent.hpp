@@ -97,6 +97,14 @@ private:
     float bestRemaining_ = 0.f;
     float stallTime_ = 0.f;
 
+    // The last destination looked up on the mesh and what the look-up gave: game code asks
+    // for the same point frame after frame (a member standing where it is).
+    glm::vec3 queried_{0.f};
+    glm::vec3 queriedNearest_{0.f};
+    std::uint64_t queriedRef_ = 0;
+    unsigned queriedGeneration_ = 0; // 0: nothing looked up yet
+    bool queriedFound_ = false;
+
     // Parameters last handed to the crowd, to notice field changes cheaply.
     float appliedSpeed_ = -1.f;
     float appliedAcceleration_ = -1.f;

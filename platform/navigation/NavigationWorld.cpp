@@ -153,6 +153,7 @@ struct NavigationWorld::Impl {
     float meshCenter[3] = {0.f, 0.f, 0.f};
     float meshHalf[3] = {0.f, 0.f, 0.f};
     float maxClimb = 0.4f;
+    float climb = 0.f; // the greatest climb allowance of the mesh's tiles
 
     std::vector<NavMeshAgent*> agents;  // enabled agents, each knows its index here
     std::vector<NavMeshAgent*> slots;   // crowd slot -> agent
@@ -164,16 +165,80 @@ struct NavigationWorld::Impl {
         filter.setExcludeFlags(0);
     }
 
+    // Detour picks, among the polygons that reach into the box it is given, the first nearest
+    // in a fixed order (nearest as it weighs distance: straight, or over a polygon only the
+    // height beyond the climb allowance), and a smaller box reaches a subset of those polygons
+    // in the same order. A polygon outside a box lies farther than the box's bound below, so a
+    // point found in the box weighing less than that is the answer of every larger box too,
+    // found at the cost of the few polygons near it.
+    float decidingBound(const float* box) const {
+        const float over = box[1] - climb;
+        return over > 0.f
+                   ? 0.99f *
+                         std::min({box[0] * box[0], box[2] * box[2], box[1] * box[1], over * over})
+                   : 0.f;
+    }
+    // The nearest point in `box` around `center`; `decided` tells whether it decides every
+    // larger box too.
+    bool nearestIn(const float* center, const float* box, dtPolyRef& ref, float* out,
+                   bool& decided) const {
+        ref = 0;
+        bool over = false;
+        decided = false;
+        if (!dtStatusSucceed(query->findNearestPoly(center, box, &filter, &ref, out, &over)) ||
+            !ref) {
+            return false;
+        }
+        decided = weightAtMost(center, out, over) < decidingBound(box);
+        return true;
+    }
+    // At least the weight Detour gives the point `at` of a polygon seen from `center`.
+    static float weightAtMost(const float* center, const float* at, bool over) {
+        float d[3];
+        dtVsub(d, center, at);
+        return over ? d[1] * d[1] : dtVlenSqr(d);
+    }
+
+    static constexpr float kCloseBox[3] = {0.5f, 1.5f, 0.5f};
+
     // The nearest mesh point in a growing box around `p`; `wide` keeps growing until the whole
-    // mesh is covered, otherwise the search stays near (placing agents, teleports).
-    bool findNearest(const glm::vec3& p, bool wide, dtPolyRef& ref, float* out) const {
+    // mesh is covered, otherwise the search stays near (placing agents, teleports). `hint`, a
+    // polygon near where `p` was last asked for, sizes a box around `p` just big enough to
+    // hold its nearest point, which decides the search where that box fits in a round's.
+    bool findNearest(const glm::vec3& p, bool wide, dtPolyRef& ref, float* out,
+                     dtPolyRef hint = 0) const {
         if (!query) {
             return false;
         }
         const float center[3] = {p.x, p.y, p.z};
+        float hinted[3] = {0.f, 0.f, 0.f};
+        bool useHint = false;
+        if (hint) {
+            float at[3];
+            bool over = false;
+            if (dtStatusSucceed(query->closestPointOnPoly(hint, center, at, &over))) {
+                const float reach = std::sqrt(weightAtMost(center, at, over)) * 1.01f + 0.05f;
+                hinted[0] = hinted[2] = reach;
+                hinted[1] = reach + climb + 0.05f;
+                useHint = true;
+            }
+        }
+        bool decided = false;
+        if ((!useHint || hinted[0] <= kCloseBox[0]) &&
+            nearestIn(center, kCloseBox, ref, out, decided) && decided) {
+            return true;
+        }
         float ext[3] = {2.f, 4.f, 2.f};
         const int rounds = wide ? 4 : 2;
         for (int i = 0; i < rounds; ++i) {
+            // The first round whose box holds the hinted one: the rounds before found nothing,
+            // so this round's answer is the search's.
+            if (useHint && hinted[0] <= ext[0] && hinted[1] <= ext[1]) {
+                useHint = false;
+                if (nearestIn(center, hinted, ref, out, decided) && decided) {
+                    return true;
+                }
+            }
             ref = 0;
             if (dtStatusSucceed(query->findNearestPoly(center, ext, &filter, &ref, out)) && ref) {
                 return true;
@@ -200,6 +265,14 @@ struct NavigationWorld::Impl {
         bool avoid;
     };
     static Drive drive(const NavMeshAgent& a, const dtCrowdAgent* ag) {
+        Drive d = steer(a, ag);
+        // With no speed to spend, every velocity avoidance could choose is standing still.
+        if (d.speed == 0.f) {
+            d.avoid = false;
+        }
+        return d;
+    }
+    static Drive steer(const NavMeshAgent& a, const dtCrowdAgent* ag) {
         Drive d{std::max(a.speed, 0.f), a.avoidanceQuality > 0};
         if (a.isStopped || a.arrived_) {
             d.speed = 0.f;
@@ -402,11 +475,33 @@ struct NavigationWorld::Impl {
         a.arrived_ = false;
     }
 
+    // The mesh point nearest a destination, remembered per agent: the same point on the same
+    // mesh gives the same answer.
+    bool nearestDestination(NavMeshAgent& a, const glm::vec3& target, dtPolyRef& ref,
+                            float* nearest) const {
+        if (a.queriedGeneration_ != generation ||
+            std::memcmp(&a.queried_, &target, sizeof target) != 0) {
+            // What the last look-up found is near what this one will find.
+            const dtPolyRef hint = a.queriedGeneration_ == generation && a.queriedFound_
+                                       ? static_cast<dtPolyRef>(a.queriedRef_)
+                                       : 0;
+            a.queriedFound_ = findNearest(target, true, ref, nearest, hint);
+            a.queried_ = target;
+            a.queriedGeneration_ = generation;
+            a.queriedRef_ = a.queriedFound_ ? ref : 0;
+            a.queriedNearest_ = a.queriedFound_ ? toVec(nearest) : glm::vec3(0.f);
+            return a.queriedFound_;
+        }
+        ref = static_cast<dtPolyRef>(a.queriedRef_);
+        dtVcopy(nearest, &a.queriedNearest_.x);
+        return a.queriedFound_;
+    }
+
     // Sends a placed agent towards `target`.
     bool request(NavMeshAgent& a, const glm::vec3& target) {
         dtPolyRef ref = 0;
         float nearest[3];
-        if (!findNearest(target, true, ref, nearest)) {
+        if (!nearestDestination(a, target, ref, nearest)) {
             return false;
         }
         a.destination_ = toVec(nearest);
@@ -676,6 +771,7 @@ void NavigationWorld::clear() {
     m.query.reset();
     m.mesh.reset();
     m.capacity = 0;
+    m.climb = 0.f;
     m.crowdRadius = 0.f;
     m.polygons = 0;
     m.slots.clear();
@@ -712,6 +808,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
     }
     float lo[3] = {INFINITY, INFINITY, INFINITY};
     float hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    float climb = 0.f;
     for (const NavMeshBaker::Tile& t : baked.tiles) {
         auto* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
         if (!data) {
@@ -729,6 +826,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
             lo[k] = std::min(lo[k], header.bmin[k]);
             hi[k] = std::max(hi[k], header.bmax[k]);
         }
+        climb = std::max(climb, header.walkableClimb);
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
@@ -739,6 +837,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
         m.meshHalf[k] = 0.5f * (hi[k] - lo[k]);
     }
     m.polygons = baked.polygons;
+    m.climb = climb;
     m.mesh = std::move(mesh);
     m.query = std::move(query);
     float radius = kMinCrowdRadius;
@@ -803,6 +902,7 @@ void NavigationWorld::add(NavMeshAgent& agent) {
     agent.slot_ = -1;
     agent.hasDestination_ = false;
     agent.arrived_ = false;
+    agent.queriedGeneration_ = 0; // what it looked up was on another world's mesh
     m.place(agent);
 }
 

@@ -54,6 +54,11 @@ bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3&
            w->sphereCast(origin, radius, direction, maxDistance, layerMask, &hit, includeTriggers);
 }
 
+bool Physics::AnythingWithin(const glm::vec3& center, float reach, int layerMask) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->anythingWithin(center, reach, layerMask);
+}
+
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (PhysicsWorld* w = PhysicsWorld::current()) {
         w->IgnoreLayerCollision(layerA, layerB, ignore);

@@ -48,6 +48,12 @@ public:
                            RaycastHit& hit, float maxDistance = kInfinity,
                            int layerMask = kAllLayers, bool includeTriggers = false);
 
+    // Whether a ray from `center` reaching no farther than `reach` could meet anything on these
+    // layers, in any direction: false means every such ray misses (true does not mean one
+    // would hit). A quick look at the boxes casts begin with, for skipping rays far from
+    // everything.
+    static bool AnythingWithin(const glm::vec3& center, float reach, int layerMask = kAllLayers);
+
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
 };

@@ -128,6 +128,10 @@ bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::
                                                   layerMask, includeTriggers, hit);
 }
 
+bool PhysicsWorld::anythingWithin(const glm::vec3& center, float reach, int layerMask) {
+    return physics_detail::SceneQuery::anythingWithin(*impl_, center, reach, layerMask);
+}
+
 std::uint64_t PhysicsWorld::stepCount() const {
     return impl_->stepCount();
 }

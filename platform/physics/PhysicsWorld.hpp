@@ -64,6 +64,7 @@ public:
                                          bool includeTriggers);
     bool sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                     float maxDistance, int layerMask, RaycastHit* hit, bool includeTriggers);
+    bool anythingWithin(const glm::vec3& center, float reach, int layerMask);
 
     // Number of fixed steps taken so far.
     std::uint64_t stepCount() const;

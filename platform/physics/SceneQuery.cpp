@@ -268,8 +268,9 @@ private:
     RayVisitor<OnHit>& visitor_;
 };
 
-// Below this many colliders on the cast's layers, testing each directly beats walking the
-// broadphase (the snake's body is a few dozen spheres; its side rays come by the thousand).
+// Below this many colliders on the cast's layers, testing those near the ray directly beats
+// walking the broadphase (the snake's body is a few dozen spheres; its side rays come by the
+// thousand).
 constexpr std::size_t kDirectLimit = 256;
 
 template <class OnHit>
@@ -282,21 +283,9 @@ void castRay(WorldImpl& world, const btVector3& from, const btVector3& dir, btSc
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
-        for (unsigned bits = static_cast<unsigned>(mask); bits; bits &= bits - 1) {
-            for (const WorldObject* wo : world.onLayer(std::countr_zero(bits))) {
-                const btCollisionObject* object = nullptr;
-                if (wo->type == WorldObject::Type::Body) {
-                    object = static_cast<const BodyRecord*>(wo)->body.get();
-                } else {
-                    object = static_cast<const ColliderEntry*>(wo)->lone.get();
-                }
-                const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
-                if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
-                    continue; // not in the world, or nowhere near the ray
-                }
-                visitor.visit(object);
-            }
-        }
+        // Only what lies near the ray: the rest of the layers' colliders are not looked at.
+        world.castIndex(mask).visit(
+            lo, hi, [&](const btCollisionObject& object) { visitor.visit(&object); });
         return;
     }
     RayWalk<OnHit> walk(dir, length, mask, visitor);
@@ -499,6 +488,37 @@ bool SceneQuery::sphereCast(WorldImpl& world, const glm::vec3& origin, float rad
                     n.fuzzyZero() ? -dir : n.normalized(), callback.m_closestHitFraction * length);
     }
     return true;
+}
+
+// The boxes rays start from: a ray from `center` no longer than `reach` only ever looks at
+// objects whose box meets the cube around `center` of half-size `reach`.
+bool SceneQuery::anythingWithin(WorldImpl& world, const glm::vec3& center, float reach,
+                                int layerMask) {
+    if (!(reach > 0.f)) {
+        return false; // no ray of that reach is cast at all
+    }
+    if (!std::isfinite(center.x + center.y + center.z)) {
+        return true; // no box to go by: only the rays themselves can tell
+    }
+    world.syncLayers(layerMask);
+    const btVector3 c = toBt(center);
+    const btScalar r = std::min(reach, kLongest);
+    const btVector3 lo = c - btVector3(r, r, r);
+    const btVector3 hi = c + btVector3(r, r, r);
+    if (world.colliderCount(layerMask) <= kDirectLimit) {
+        return world.castIndex(layerMask).any(lo, hi);
+    }
+    struct Finder : btBroadphaseAabbCallback {
+        int mask = 0;
+        bool found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            found = found || (proxy->m_collisionFilterGroup & mask) != 0;
+            return true;
+        }
+    } finder;
+    finder.mask = layerMask;
+    world.dynamics().getBroadphase()->aabbTest(lo, hi, finder);
+    return finder.found;
 }
 
 } // namespace platform::physics_detail

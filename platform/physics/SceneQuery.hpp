@@ -30,6 +30,8 @@ public:
     static bool sphereCast(WorldImpl& world, const glm::vec3& origin, float radius,
                            const glm::vec3& direction, float maxDistance, int layerMask,
                            bool includeTriggers, RaycastHit* hit);
+    static bool anythingWithin(WorldImpl& world, const glm::vec3& center, float reach,
+                               int layerMask);
 };
 
 } // namespace platform::physics_detail

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace platform::physics_detail {
 
@@ -42,6 +44,8 @@ namespace {
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
 constexpr float kPoseEpsilon = 1e-6f;
+constexpr int kPooledManifolds = 256;
+constexpr int kPooledAlgorithms = 256;
 constexpr float kScaleEpsilon = 1e-6f;
 
 const WorldObject* worldObjectOf(const btBroadphaseProxy* proxy) {
@@ -105,7 +109,30 @@ public:
         setNearCallback(&Dispatcher::nearCallback);
     }
 
+    // Forgets the pairs the last step did not work on.
+    void sweep(std::uint64_t step) {
+        std::erase_if(unchanged_, [step](const auto& entry) { return entry.second.step != step; });
+    }
+
 private:
+    // Where a pair of simple shapes stood when its contact points were last worked out. Those
+    // points are a function of the two poses alone (each pass refreshes the kept points from
+    // the poses and puts the new closest point where it was), so a pair that stands exactly as
+    // it stood in the step before keeps its points as they are.
+    struct Unchanged {
+        btTransform pose0, pose1;
+        std::uint64_t step = 0;
+    };
+
+    static bool simple(const btCollisionObject& o) {
+        const int type = o.getCollisionShape()->getShapeType();
+        return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE ||
+               type == CAPSULE_SHAPE_PROXYTYPE;
+    }
+    static bool samePose(const btTransform& a, const btTransform& b) {
+        return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
+    }
+
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info) {
         auto& self = static_cast<Dispatcher&>(dispatcher);
@@ -114,10 +141,46 @@ private:
         if (!a || !b || !self.world_.narrowphaseAllows(*a, *b)) {
             return;
         }
+        const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const std::uint64_t step = self.world_.stepCount();
+        // A pair met for the first time has no algorithm yet; one whose algorithm was dropped
+        // (and perhaps reused for another pair) gets a new one here too.
+        const bool known = pair.m_algorithm != nullptr;
+        const bool simplePair = simple(o0) && simple(o1);
+        if (known && simplePair) {
+            auto it = self.unchanged_.find(pair.m_algorithm);
+            if (it != self.unchanged_.end() && it->second.step + 1 == step &&
+                samePose(it->second.pose0, o0.getWorldTransform()) &&
+                samePose(it->second.pose1, o1.getWorldTransform())) {
+                it->second.step = step;
+                return;
+            }
+        }
+        const bool worked = dispatcher.needsCollision(&o0, &o1);
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        if (worked && simplePair && pair.m_algorithm) {
+            self.unchanged_[pair.m_algorithm] = {o0.getWorldTransform(), o1.getWorldTransform(),
+                                                 step};
+        }
+    }
+
+    // A contact that neither side can be moved by changes no velocity in the solver (a body
+    // frozen on every axis resting on level geometry, say): it is left out of the solve. Its
+    // points are still kept, so it still counts as touching.
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsResponse(a, b) && (movable(*a) || movable(*b));
+    }
+
+    static bool movable(const btCollisionObject& o) {
+        const btRigidBody* body = btRigidBody::upcast(&o);
+        const btVector3 still(0, 0, 0);
+        return body && !body->isStaticOrKinematicObject() &&
+               (body->getLinearFactor() != still || body->getAngularFactor() != still);
     }
 
     WorldImpl& world_;
+    std::unordered_map<const btCollisionAlgorithm*, Unchanged> unchanged_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -137,7 +200,13 @@ private:
 
 WorldImpl::WorldImpl() {
     collides_.fill(0xffffffffu);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools of contact manifolds and pair algorithms are laid out in full when the
+    // world is made; a level keeps a few hundred of each at most, and what a crowd needs
+    // beyond the pools is allocated as it comes.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledManifolds;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledAlgorithms;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_ = std::make_unique<PairFilter>(*this);
@@ -469,6 +538,7 @@ void WorldImpl::addToWorld(BodyRecord& r) {
     }
     dynamics_->addRigidBody(r.body.get(), r.layerBits, -1);
     r.inWorld = true;
+    touchLayers(r.layerBits);
     if (r.kinematic) {
         r.body->forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -481,6 +551,7 @@ void WorldImpl::removeFromWorld(BodyRecord& r) {
     if (r.inWorld) {
         dynamics_->removeRigidBody(r.body.get());
         r.inWorld = false;
+        touchLayers(r.layerBits);
     }
 }
 
@@ -489,6 +560,7 @@ void WorldImpl::addToWorld(ColliderEntry& e) {
         return;
     }
     dynamics_->addCollisionObject(e.lone.get(), e.layerBits, -1);
+    touchLayers(e.layerBits);
     // A trigger riding a body looks for contacts every step; static geometry waits to be
     // touched by something awake, so it wakes what it appears next to.
     e.lone->forceActivationState(e.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -516,6 +588,7 @@ void WorldImpl::wakeAround(const btCollisionObject& object) {
 void WorldImpl::removeFromWorld(ColliderEntry& e) {
     if (e.lone && e.lone->getBroadphaseHandle()) {
         dynamics_->removeCollisionObject(e.lone.get());
+        touchLayers(e.layerBits);
     }
 }
 
@@ -563,6 +636,71 @@ void WorldImpl::rebuildLayerLists() {
         }
     }
     layerListsDirty_ = false;
+    touchLayers(-1);
+    layerSynced_.fill(kNeverSynced);
+}
+
+void WorldImpl::touchLayers(int layerBits) {
+    for (unsigned bits = static_cast<unsigned>(layerBits); bits; bits &= bits - 1) {
+        ++boxVersions_[static_cast<std::size_t>(std::countr_zero(bits))];
+    }
+}
+
+void WorldImpl::updateAabb(btCollisionObject& object, int layerBits) {
+    dynamics_->updateSingleAabb(&object);
+    touchLayers(layerBits);
+}
+
+// Versions only grow, so their sum over the mask changes whenever one of them does.
+std::uint64_t WorldImpl::boxStamp(int layerMask) const {
+    std::uint64_t sum = 0;
+    for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
+        sum += boxVersions_[static_cast<std::size_t>(std::countr_zero(bits))];
+    }
+    return sum;
+}
+
+const CastIndex& WorldImpl::castIndex(int layerMask) {
+    const std::uint64_t stamp = boxStamp(layerMask);
+    for (const CastIndex& index : castIndices_) {
+        if (index.mask() == layerMask && index.stamp() == stamp) {
+            return index;
+        }
+    }
+    CastIndex* index = nullptr;
+    for (CastIndex& candidate : castIndices_) {
+        if (candidate.mask() == layerMask) {
+            index = &candidate;
+        }
+    }
+    if (!index) {
+        index = &castIndices_[nextCastIndex_];
+        nextCastIndex_ = (nextCastIndex_ + 1) % castIndices_.size();
+    }
+    index->begin(layerMask, stamp);
+    for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
+        for (const WorldObject* wo : onLayer(layer)) {
+            // A body with colliders on several of the layers is listed under each: it goes in
+            // once, under the first.
+            const unsigned shared = static_cast<unsigned>(wo->layerBits & layerMask);
+            if (std::countr_zero(shared) != layer) {
+                continue;
+            }
+            const btCollisionObject* object =
+                wo->type == WorldObject::Type::Body
+                    ? static_cast<const btCollisionObject*>(
+                          static_cast<const BodyRecord*>(wo)->body.get())
+                    : static_cast<const ColliderEntry*>(wo)->lone.get();
+            const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+            if (!proxy) {
+                continue; // not in the world
+            }
+            index->add(*object, proxy->m_aabbMin, proxy->m_aabbMax);
+        }
+    }
+    index->finish();
+    return *index;
 }
 
 std::size_t WorldImpl::colliderCount(int layerMask) const {
@@ -649,7 +787,7 @@ void WorldImpl::pollBody(BodyRecord& r) {
         r.version = version;
     }
     if (r.inWorld) {
-        dynamics_->updateSingleAabb(r.body.get());
+        updateAabb(*r.body, r.layerBits);
     }
 }
 
@@ -674,7 +812,7 @@ void WorldImpl::pollLone(ColliderEntry& e) {
     e.lone->setWorldTransform(t);
     e.lone->setInterpolationWorldTransform(t);
     if (e.lone->getBroadphaseHandle()) {
-        dynamics_->updateSingleAabb(e.lone.get());
+        updateAabb(*e.lone, e.layerBits);
         if (!e.owner) {
             wakeAround(*e.lone);
         }
@@ -684,6 +822,7 @@ void WorldImpl::pollLone(ColliderEntry& e) {
 
 void WorldImpl::syncAll() {
     resolve();
+    layerSynced_.fill(GameObject::writeCount());
     for (auto& b : bodies_) {
         pollBody(*b);
     }
@@ -703,8 +842,16 @@ void WorldImpl::syncLayers(int layerMask) {
         return;
     }
     resolve();
+    // Casts come by the thousand between writes: a layer polled since the last write of any
+    // object has nothing new to take.
+    const std::uint64_t writes = GameObject::writeCount();
     for (unsigned bits = static_cast<unsigned>(layerMask); bits; bits &= bits - 1) {
-        for (const Watch& w : watches_[static_cast<std::size_t>(std::countr_zero(bits))]) {
+        const auto layer = static_cast<std::size_t>(std::countr_zero(bits));
+        if (layerSynced_[layer] == writes) {
+            continue;
+        }
+        layerSynced_[layer] = writes; // a structure change below starts every layer afresh
+        for (const Watch& w : watches_[layer]) {
             if (w.object->transformVersion() == *w.version && w.object->layer() == *w.layer) {
                 continue;
             }
@@ -735,7 +882,9 @@ void WorldImpl::step(float dt) {
     syncAll();
     beforeStep();
     dynamics_->stepSimulation(dt, 0, dt);
+    static_cast<Dispatcher&>(*dispatcher_).sweep(steps_);
     ++steps_;
+    touchLayers(-1); // Bullet sized the boxes of everything awake
     afterStep();
     contacts.scan(*this);
     contacts.dispatch();
@@ -808,7 +957,7 @@ void WorldImpl::afterStep() {
             pollLone(*e);
         }
         // Bullet sized the box before the solver moved the body; casts need the final one.
-        dynamics_->updateSingleAabb(r.body.get());
+        updateAabb(*r.body, r.layerBits);
     }
 }
 

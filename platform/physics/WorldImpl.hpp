@@ -4,6 +4,7 @@
 // through their PhysicsWorld; nothing outside platform/physics includes this.
 
 #include "platform/physics/BodyRecord.hpp"
+#include "platform/physics/CastIndex.hpp"
 #include "platform/physics/ColliderEntry.hpp"
 #include "platform/physics/ContactTracker.hpp"
 
@@ -78,6 +79,8 @@ public:
     }
     // How many colliders casts on these layers would have to look at.
     std::size_t colliderCount(int layerMask) const;
+    // The boxes of what is in the world on these layers, as they stand now (sync first).
+    const CastIndex& castIndex(int layerMask);
 
     // Pose of a collider's frame, from its object.
     static btTransform colliderFrame(const ColliderEntry& entry);
@@ -103,6 +106,16 @@ private:
     void afterStep();
     void retire(std::unique_ptr<ShapeHolder> shape);
     void wakeAround(const btCollisionObject& object);
+    // Every change of a broadphase box on some layers goes through these, so cast indices
+    // built before it are known to be out of date.
+    void touchLayers(int layerBits);
+    void updateAabb(btCollisionObject& object, int layerBits);
+    std::uint64_t boxStamp(int layerMask) const;
+    static std::array<std::uint64_t, 32> filled(std::uint64_t value) {
+        std::array<std::uint64_t, 32> a;
+        a.fill(value);
+        return a;
+    }
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -127,6 +140,12 @@ private:
     std::array<std::vector<WorldObject*>, 32> byLayer_;
     std::array<std::vector<Watch>, 32> watches_;
     bool layerListsDirty_ = true;
+    std::array<std::uint64_t, 32> boxVersions_{};
+    // GameObject::writeCount() when each layer's watches were last polled.
+    static constexpr std::uint64_t kNeverSynced = ~0ull;
+    std::array<std::uint64_t, 32> layerSynced_ = filled(kNeverSynced);
+    std::array<CastIndex, 4> castIndices_; // the masks cast on most recently
+    std::size_t nextCastIndex_ = 0;
     bool refilter_ = false;
     std::uint64_t nextSeq_ = 1;
     std::uint64_t steps_ = 0;

@@ -26,12 +26,14 @@ TEST_F(Trap, SideClosesNearStaysClosedAlongTheRayOpensOnAMiss) {
         bool closed;
     };
     const Step steps[] = {
-        {1.2f, true, false},  // within the ray, beyond the closing distance
-        {0.64f, true, false}, // 0.4 from the ray's origin, but 0.64 from the member
-        {0.55f, true, true},  // closes
-        {1.3f, true, true},   // stays closed while the ray still meets the body
-        {3.f, false, false},  // a miss opens it
-        {1.2f, true, false},  // and coming back far does not close it again
+        {1.2f, true, false},   // within the ray, beyond the closing distance
+        {0.64f, true, false},  // 0.4 from the ray's origin, but 0.64 from the member
+        {0.55f, true, true},   // closes
+        {1.3f, true, true},    // stays closed while the ray still meets the body
+        {1.55f, true, true},   // at the far end of the ray (1.47 along it)
+        {1.62f, false, false}, // just past it (1.54 along): a miss opens it
+        {3.f, false, false},   // and far away it stays open
+        {1.2f, true, false},   // and coming back far does not close it again
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.distance);

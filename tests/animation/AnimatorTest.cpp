@@ -92,6 +92,27 @@ TEST_F(AnimatorTest, TriggerIsConsumedOnceByTheTransitionThatUsesIt) {
     EXPECT_FALSE(a.GetBool("attack"));
 }
 
+// States, transitions and conditions added to a controller in use are followed.
+TEST_F(AnimatorTest, AGraphGrownWhileInUseIsFollowedAsItIsNow) {
+    AnimationClip loop("Loop", 1.f, true);
+    AnimatorController c("Grown");
+    c.addBool("go").addBool("stop");
+    c.addState("Idle", &loop);
+    c.addState("Walk", &loop);
+    c.addTransition("Idle", "Walk").ifTrue("go");
+    Animator& a = animator(&c);
+    frames(1);
+    c.addState("Stand", &loop);
+    c.addTransition("Walk", "Stand").ifTrue("go");
+    c.transitions.back().ifTrue("stop");
+    a.SetBool("go", true);
+    frames(2);
+    EXPECT_EQ(a.currentStateName(), "Walk"); // "stop" is not set
+    a.SetBool("stop", true);
+    frames(1);
+    EXPECT_EQ(a.currentStateName(), "Stand");
+}
+
 TEST_F(AnimatorTest, ConditionsOnBoolsFloatsAndIntegers) {
     AnimationClip clip("Loop", 1.f, true);
     AnimatorController c("Crowd");
@@ -348,6 +369,64 @@ TEST_F(AnimatorTest, ANegativeSpeedPlaysThePoseBackwardsWithoutEvents) {
     a.speed = -1.f;
     frames(2); // a loop wraps round to its end
     EXPECT_NEAR(obj.localScale().x, 1.9f, 1e-4f);
+}
+
+// A pose the objects already hold is not written again, so nothing under them reads as moved;
+// what does change, or what game code moved meanwhile, is posed every frame.
+TEST_F(AnimatorTest, TracksWriteOnlyWhatChanges) {
+    GameObject& model = engine.activeScene().CreateObject("Model", &obj);
+    GameObject& hat = engine.activeScene().CreateObject("Hat", &model);
+    AnimationClip idle("Idle", 1.f, true);
+    idle.tracks.push_back({"Model", AnimatedProperty::Position, {{0.f, {0.f, 1.f, 0.f}}}});
+    idle.tracks.push_back({"Model", AnimatedProperty::Rotation, {{0.f, {0.f, 30.f, 0.f}}}});
+    idle.tracks.push_back(
+        {"", AnimatedProperty::Scale, {{0.f, glm::vec3(1.f)}, {1.f, glm::vec3(2.f)}}});
+    animator(nullptr, &idle);
+    frames(2);
+    const std::uint64_t hatSeen = hat.transformVersion();
+    const std::uint64_t rootSeen = obj.transformVersion();
+    frames(3);
+    EXPECT_EQ(hat.transformVersion() - hatSeen, obj.transformVersion() - rootSeen)
+        << "the hat moves with the growing root only";
+    EXPECT_GT(obj.transformVersion(), rootSeen);
+    model.setLocalPosition({5.f, 5.f, 5.f});
+    model.setLocalEulerAngles({0.f, 0.f, 0.f});
+    frames(1);
+    EXPECT_EQ(model.localPosition(), glm::vec3(0.f, 1.f, 0.f));
+    EXPECT_NEAR(model.localEulerAngles().y, 30.f, 1e-3f);
+}
+
+// Animators step (and send their events) in the order they were switched on, however many
+// come and go.
+TEST_F(AnimatorTest, AnimatorsStepInTheOrderTheyWereSwitchedOn) {
+    AnimationClip tick("Tick", 0.1f, true);
+    tick.AddEvent(0.f, "Tick");
+    std::vector<std::string> order;
+    std::vector<Animator*> all;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        GameObject& o = engine.activeScene().CreateObject(name);
+        auto& a = o.AddComponent<Animator>();
+        a.clip = &tick;
+        a.onEvent = [&order, name](const AnimationEvent&) { order.push_back(name); };
+        all.push_back(&a);
+    }
+    frames(1);
+    order.clear();
+    all[1]->setEnabled(false);
+    all[0]->setEnabled(false);
+    all[1]->setEnabled(true);
+    frames(2, 0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"C", "D", "B", "C", "D", "B"}));
+    // One switched off by another's event misses that frame; one switched on waits a frame.
+    order.clear();
+    all[2]->onEvent = [&](const AnimationEvent&) {
+        order.push_back("C");
+        all[3]->setEnabled(false);
+        all[0]->setEnabled(true);
+    };
+    frames(2, 0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"C", "B", "C", "B", "A"}));
+    EXPECT_EQ(animation.count(), 3u);
 }
 
 TEST(AnimatorWithoutSystem, DoesNothingAndBreaksNothing) {

@@ -57,6 +57,54 @@ TEST_F(NavigationFixture, RebakePlacesAgentsAgainAndKeepsTheirDestinations) {
     EXPECT_LT(navtest::flatDistance(at(agent), {6.f, 0.f, 8.f}), 0.05f);
 }
 
+// A destination lands on the walkable point nearest it (above, below, beside or far off the
+// mesh), and asking for the same point again after the level was baked anew lands on the new
+// mesh.
+TEST_F(NavigationFixture, DestinationsLandOnTheNearestWalkablePointOfTheMeshOfTheDay) {
+    ASSERT_TRUE(bake(navtest::walledFloor()));
+    platform::NavMeshAgent& agent = spawn({-6.f, 0.f, 8.f});
+    engine.step(kFrame);
+    struct Case {
+        glm::vec3 asked;
+        glm::vec3 lands;
+    };
+    // The floor's walkable part ends 0.3 (the bake radius) inside its edge and beside the wall.
+    const Case cases[] = {
+        {{5.f, 0.3f, 5.f}, {5.f, 0.f, 5.f}},     // just above the floor
+        {{5.f, -0.6f, 5.f}, {5.f, 0.f, 5.f}},    // a little below it
+        {{5.f, 2.5f, 5.f}, {5.f, 0.f, 5.f}},     // well above
+        {{9.9f, 0.f, 5.f}, {9.7f, 0.f, 5.f}},    // just past the walkable edge
+        {{16.f, 0.f, 5.f}, {9.7f, 0.f, 5.f}},    // far past the level
+        {{0.f, 3.3f, 3.f}, {0.f, 3.f, 3.f}},     // over the top of the wall
+        {{-1.2f, 0.5f, 0.f}, {-1.3f, 0.f, 0.f}}, // against the wall's side
+        {{-1.6f, 2.8f, 0.f}, {-0.7f, 3.f, 0.f}}, // high beside the wall: its top is nearer
+        {{5.f, 0.f, 40.f}, {5.f, 0.f, 9.7f}},    // far beyond, past the wide searches
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked.x << " " << c.asked.y << " " << c.asked.z);
+        ASSERT_TRUE(agent.SetDestination(c.asked));
+        EXPECT_LT(glm::distance(agent.destination(), c.lands), 0.25f);
+        ASSERT_TRUE(agent.SetDestination(c.asked)); // the same again
+        EXPECT_LT(glm::distance(agent.destination(), c.lands), 0.25f);
+    }
+    // Asked again and again for a point that moves, as a fleeing member asks, far off the mesh
+    // and back onto it.
+    for (int i = 0; i <= 60; ++i) {
+        const float x = 4.f + static_cast<float>(i < 30 ? i : 60 - i);
+        const float z = 2.f + 0.15f * static_cast<float>(i);
+        SCOPED_TRACE(testing::Message() << x << " " << z);
+        ASSERT_TRUE(agent.SetDestination({x, 0.2f, z}));
+        EXPECT_LT(glm::distance(agent.destination(), {std::min(x, 9.7f), 0.f, std::min(z, 9.7f)}),
+                  0.25f);
+    }
+    ASSERT_TRUE(agent.SetDestination({9.9f, 0.f, 5.f}));
+    navtest::LevelGeometry shorter;
+    shorter.ground(-10.f, -10.f, 3.f, 10.f);
+    ASSERT_TRUE(bake(shorter));
+    ASSERT_TRUE(agent.SetDestination({9.9f, 0.f, 5.f}));
+    EXPECT_LT(glm::distance(agent.destination(), {2.7f, 0.f, 5.f}), 0.25f);
+}
+
 } // namespace
 
 namespace {

@@ -244,5 +244,100 @@ TEST_F(ContactTest, LeavingTheSceneLeavesNothingBehind) {
     EXPECT_EQ(hit.gameObject->name(), "Crate");
 }
 
+// A body frozen on every axis resting on level geometry, as the snake's body balls do: it
+// enters once and stays touching while neither moves, leaves when either moves away and enters
+// again when they meet again, whichever of the two moved and however little.
+TEST_F(ContactTest, RestingPairsFollowEveryMoveOfEitherSide) {
+    GameObject& floor = object("Floor", {0, -0.5f, 0}, nullptr, 11);
+    box(floor, {4, 1, 4});
+    auto& floorLog = floor.AddComponent<ContactLog>();
+    GameObject& ball = object("Ball", {0, 0.3f, 0});
+    SphereCollider& shape = sphere(ball, 0.3f);
+    body(ball, false, false).setConstraints(RigidbodyConstraints::FreezeAll);
+    auto& ballLog = ball.AddComponent<ContactLog>();
+    steps(20);
+    ASSERT_EQ(ballLog.collisions.size(), 1u);
+    struct Move {
+        std::function<void()> apply;
+        std::size_t entries; // collision entries the ball has had by then
+    };
+    // Small moves, so the two stay neighbours for the broadphase throughout.
+    const Move moves[] = {
+        {[&] {
+             floor.setPosition({0, -0.53f, 0});
+         },
+         1}, // the floor drops a little away
+        {[&] {
+             floor.setPosition({0, -0.5f, 0});
+         },
+         2}, // and comes back
+        {[&] {
+             ball.setPosition({0, 0.33f, 0});
+         },
+         2}, // the ball lifts off
+        {[&] {
+             ball.setPosition({0, 0.29f, 0});
+         },
+         3},                                  // and sinks back in
+        {[&] { shape.setRadius(0.26f); }, 3}, // shrinks clear of the floor
+        {[&] { shape.setRadius(0.3f); }, 4},  // and grows into it again
+        {[&] {
+             floor.setPosition({0, -0.5f, 0.0001f});
+         },
+         4}, // a nudge keeps them touching
+    };
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        SCOPED_TRACE(i);
+        moves[i].apply();
+        steps(10);
+        EXPECT_EQ(ballLog.collisions.size(), moves[i].entries);
+        EXPECT_EQ(floorLog.collisions.size(), moves[i].entries);
+    }
+    EXPECT_EQ(ball.position(), glm::vec3(0, 0.29f, 0)); // frozen: the floor never pushed it
+}
+
+// Freezing some axes of a body leaves it meeting what it runs into along the free ones, and a
+// body that falls onto a fully frozen one comes to rest on it.
+TEST_F(ContactTest, FrozenAxesStillMeetWhatTheyRunIntoOnTheFreeOnes) {
+    GameObject& wall = object("Wall", {3, 0, 0});
+    box(wall, {1, 4, 4});
+    GameObject& runner = object("Runner", {0, 0, 0});
+    sphere(runner, 0.5f);
+    auto& rb = body(runner, false, false);
+    rb.setConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    GameObject& plinth = object("Plinth", {0, 0, 5});
+    box(plinth, {1, 1, 1});
+    body(plinth, false, false).setConstraints(RigidbodyConstraints::FreezeAll);
+    GameObject& ball = object("Ball", {0, 2, 5});
+    sphere(ball, 0.25f);
+    body(ball);
+    for (int i = 0; i < 120; ++i) {
+        rb.setVelocity({4, 0, 0});
+        steps(1);
+    }
+    EXPECT_NEAR(runner.position().x, 2.f, 0.05f); // against the wall's face at 2.5
+    EXPECT_NEAR(ball.position().y, 0.75f, 0.05f); // on top of the plinth
+    EXPECT_EQ(plinth.position(), glm::vec3(0, 0, 5));
+}
+
+// More touching pairs than Bullet keeps pooled room for: every one is tracked all the same.
+TEST_F(ContactTest, HundredsOfRestingPairsAllEnterOnce) {
+    GameObject& floor = object("Floor", {0, -0.5f, 0}, nullptr, 11);
+    box(floor, {60, 1, 60});
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < 600; ++i) {
+        GameObject& o = object("Ball", {-25.f + 2.f * static_cast<float>(i % 25), 0.2f,
+                                        -25.f + 2.f * static_cast<float>(i / 25)});
+        sphere(o, 0.25f);
+        body(o, false, false).setConstraints(RigidbodyConstraints::FreezeAll);
+        logs.push_back(&o.AddComponent<ContactLog>());
+    }
+    steps(5);
+    for (const ContactLog* log : logs) {
+        ASSERT_EQ(log->collisions.size(), 1u);
+        EXPECT_EQ(log->collisions[0].gameObject, &floor);
+    }
+}
+
 } // namespace
 } // namespace physics_test

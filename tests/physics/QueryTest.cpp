@@ -1,5 +1,6 @@
 #include "PhysicsFixture.hpp"
 
+#include "platform/core/Random.hpp"
 #include "platform/physics/MeshCollider.hpp"
 
 #include <glm/geometric.hpp>
@@ -170,6 +171,103 @@ TEST_F(QueryTest, SphereCastAndMeshGround) {
     ASSERT_TRUE(Physics::SphereCast({0, 0, 1}, 0.5f, {1, 0, 0}, hit, 20.f, 1 << 12));
     EXPECT_EQ(hit.gameObject->name(), "Ball");
     EXPECT_NEAR(hit.distance, 6.f - std::sqrt(1.25f), 0.01f);
+}
+
+// Many rays between game code's writes, as crowd members cast between the snake's moves: each
+// sees what was written just before it, whether objects moved, changed layer, went away or came
+// back, or moved with a parent, and nothing away from the ray gets in the way. Where nothing is
+// within a ray's reach, the quick test says so.
+TEST_F(QueryTest, RaysBetweenWritesSeeEveryWriteAtOnce) {
+    struct Ball {
+        GameObject* object;
+        float radius;
+    };
+    platform::Random random(5);
+    auto anywhere = [&] {
+        return glm::vec3(random.rangeFloat(-12, 12), random.rangeFloat(-1, 1),
+                         random.rangeFloat(-12, 12));
+    };
+    GameObject& rig = object("Rig", {0, 0, 0}, nullptr, 3);
+    body(rig, true, false);
+    std::vector<Ball> balls;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o =
+            object("B" + std::to_string(i), anywhere(), i % 4 ? nullptr : &rig, 3 + i % 3);
+        const float r = random.rangeFloat(0.2f, 1.5f);
+        sphere(o, r);
+        balls.push_back({&o, r});
+    }
+    // The nearest ball the ray enters, worked out from the objects as they are now.
+    auto expected = [&](const glm::vec3& from, const glm::vec3& dir, float length, int mask,
+                        float& distance) {
+        GameObject* best = nullptr;
+        for (const Ball& b : balls) {
+            const GameObject& o = *b.object;
+            if (!o.activeInHierarchy() || !((mask >> o.layer()) & 1)) {
+                continue;
+            }
+            const glm::vec3 m = from - o.position();
+            const float along = glm::dot(m, dir);
+            const float c = glm::dot(m, m) - b.radius * b.radius;
+            const float disc = along * along - c;
+            if (c <= 0.f || along > 0.f || disc < 0.f) {
+                continue;
+            }
+            const float t = -along - std::sqrt(disc);
+            if (t <= length && (!best || t < distance)) {
+                best = b.object;
+                distance = t;
+            }
+        }
+        return best;
+    };
+    int hits = 0;
+    int quiet = 0;
+    for (int round = 0; round < 400; ++round) {
+        Ball& b = balls[static_cast<std::size_t>(random.rangeInt(0, 40))];
+        switch (random.rangeInt(0, 5)) {
+        case 0:
+            b.object->setPosition(anywhere());
+            break;
+        case 1:
+            b.object->setLayer(3 + random.rangeInt(0, 3));
+            break;
+        case 2:
+            b.object->SetActive(!b.object->activeSelf());
+            break;
+        case 3:
+            rig.setPosition(rig.position() + glm::vec3(random.rangeFloat(-1, 1), 0, 0));
+            break;
+        default:
+            break; // rays after rays, nothing written in between
+        }
+        for (int k = 0; k < 4; ++k) {
+            const glm::vec3 from = anywhere();
+            const glm::vec3 dir = glm::normalize(anywhere() + glm::vec3(0.01f));
+            const float length = random.rangeFloat(1, 20);
+            const int mask = random.rangeInt(1, 8) << 3;
+            float distance = 0.f;
+            GameObject* want = expected(from, dir, length, mask, distance);
+            RaycastHit hit;
+            const bool got = Physics::Raycast(from, dir, length, mask, hit);
+            ASSERT_EQ(got, want != nullptr) << "round " << round;
+            // Nothing within reach: no ray of that reach, in any direction, meets anything.
+            if (!Physics::AnythingWithin(from, length, mask)) {
+                ++quiet;
+                ASSERT_FALSE(got) << "round " << round;
+            }
+            if (got) {
+                ++hits;
+                ASSERT_EQ(hit.gameObject, want) << "round " << round;
+                ASSERT_NEAR(hit.distance, distance, 1e-3f) << "round " << round;
+            }
+        }
+        if (round % 50 == 49) {
+            steps(1);
+        }
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(quiet, 20);
 }
 
 } // namespace
