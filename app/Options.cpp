@@ -45,7 +45,8 @@ const char* Options::usage() {
            "           [--ads fill|nofill|fail|slow|close] [--net on|off]\n"
            "           [--screenshot FILE --at S] [--summary]\n"
            "  coil save [--save DIR] dump | get KEY | set KEY int|float|string VALUE | delete KEY\n"
-           "  coil check\n";
+           "  coil check\n"
+           "  coil levels\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
@@ -53,12 +54,12 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
     std::size_t i = 0;
     if (i < args.size() && !args[i].starts_with("--")) {
         o.command = args[i++];
-        if (!oneOf(o.command, {"play", "sim", "save", "check"})) {
+        if (!oneOf(o.command, {"play", "sim", "save", "check", "levels"})) {
             error = "unknown command '" + o.command + "'";
             return std::nullopt;
         }
     }
-    if (o.command == "save" || o.command == "check") {
+    if (o.command == "save" || o.command == "check" || o.command == "levels") {
         o.rest.assign(args.begin() + static_cast<long>(i), args.end());
         return o;
     }

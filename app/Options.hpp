@@ -8,7 +8,7 @@ namespace app {
 
 // What the command line asked for. Parsing reports the first bad argument in `error`.
 struct Options {
-    std::string command = "play"; // play | sim | save | check
+    std::string command = "play"; // play | sim | save | check | levels
     int scene = -1;               // -1: the start scene (play) / required (sim)
     float seconds = 10.f;
     float dt = 1.f / 60.f;
@@ -25,7 +25,7 @@ struct Options {
     int windowWidth = 720;
     int windowHeight = 1280;
     bool fullscreen = false;
-    std::vector<std::string> rest; // arguments of save / check
+    std::vector<std::string> rest; // arguments of save / check / levels
 
     static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
     static const char* usage();
