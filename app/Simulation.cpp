@@ -187,15 +187,39 @@ nlohmann::json adsSummary(const platform::SimulatedAdNetwork* ads) {
             {"closes", c.interstitial.closes + c.rewarded.closes}};
 }
 
-// Presses the screen's button named by one of the Ui's fields.
+// The component a click names: the screen (`nextBtn`, a field of Ui) or, for
+// `Component.field`, the first live component of that registered class.
+platform::Component* clickTarget(const std::string& name, std::string& fieldName) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) {
+        fieldName = name;
+        return Ui::instance.get();
+    }
+    fieldName = name.substr(dot + 1);
+    const platform::TypeInfo* type = platform::TypeRegistry::instance().find(name.substr(0, dot));
+    if (!type || !type->findOn) {
+        return nullptr;
+    }
+    platform::Component* found = nullptr;
+    platform::Engine::current().forEachObject([&](platform::GameObject& o) {
+        if (!found && !o.isDestroyed()) {
+            found = type->findOn(o);
+        }
+    });
+    return found;
+}
+
+// Presses the button named by a field of the screen or of a live component; false when there
+// is no such button. A hidden or non-interactable one is named but not pressed.
 bool clickButton(const std::string& name) {
-    Ui* ui = Ui::instance.get();
-    const platform::TypeInfo* type = ui ? ui->typeInfo() : nullptr;
-    const platform::FieldInfo* field = type ? type->field(name) : nullptr;
+    std::string fieldName;
+    platform::Component* owner = clickTarget(name, fieldName);
+    const platform::TypeInfo* type = owner ? owner->typeInfo() : nullptr;
+    const platform::FieldInfo* field = type ? type->field(fieldName) : nullptr;
     if (!field) {
         return false;
     }
-    void* address = field->address(*ui);
+    void* address = field->address(*owner);
     platform::Button* button = nullptr;
     if (field->type.kind == platform::FieldKind::ComponentRef &&
         field->type.refType == typeid(platform::Button)) {
@@ -240,7 +264,9 @@ std::string apply(platform::InputSystem& input, const InputAction& a) {
         return "unknown key \"" + a.name + "\"";
     case Kind::Click:
         if (!clickButton(a.name)) {
-            return "the screen has no button named \"" + a.name + "\"";
+            return a.name.find('.') == std::string::npos
+                       ? "the screen has no button named \"" + a.name + "\""
+                       : "no live component has a button named \"" + a.name + "\"";
         }
         return {};
     }

@@ -23,6 +23,8 @@
 #include "screens/AudioManager.hpp"
 #include "screens/LevelManager.hpp"
 #include "screens/SnakePropsPopup.hpp"
+#include "screens/pointer.hpp"
+#include "services/PluginEssentials.hpp"
 
 #include <string>
 
@@ -192,6 +194,24 @@ int wrapPicture(int index, int n) {
 void Ui::Awake() {
     instance = this;
     _level.open([this](GameManager& gm) { Listen(gm); });
+    ListenForMultiplierReward();
+}
+
+void Ui::ListenForMultiplierReward() {
+    // The multiplier's rewarded ad has paid: the claim counts towards the next new-item popup,
+    // and the multiplier pays its bonus.
+    PluginEssentials::hooks().rewardEarned.add(kRewardClaim, *this, [this] {
+        if (!claimRewardedClicked) {
+            return;
+        }
+        loadCount = SaveKeys::LoadCount.Sum(loadCount, 1);
+        SaveKeys::LoadCount.Set(loadCount);
+        claimRewardedClicked = false;
+        if (pointer* multiplier = pointer::instance.get()) {
+            multiplier->MultiplierRandom();
+        }
+        platform::Log::write("Claim3X");
+    });
 }
 
 void Ui::Listen(GameManager& gm) {

@@ -153,6 +153,7 @@ private:
 
     // Subscribes the screen to what the level announces.
     void Listen(GameManager& gm);
+    void ListenForMultiplierReward();
     void ShowKill(GameManager& gm, int kills);
     void ShowComboBonus(int kills);
     void DrainPowerUpMeter(GameManager& gm);

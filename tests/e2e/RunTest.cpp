@@ -16,9 +16,12 @@ TEST_F(RunTest, StartSceneResumesAtTheFirstLevelWhenTheSavedOneIsNotInTheBuild) 
     const e2e::Outcome run = sim({"--scene", "0", "--seconds", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.summary()["scene"], 1) << run.out;
-    EXPECT_NE(run.out.find("Saved progress: lastplayedlevel holds 99, outside 1 to 5; using 1"),
-              std::string::npos)
-        << run.out;
+    // Whatever the campaign's length, 99 lies outside it.
+    const std::string prefix = "Saved progress: lastplayedlevel holds 99, outside 1 to ";
+    const std::size_t at = run.out.find(prefix);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with("; using 1")) << line;
 }
 
 TEST_F(RunTest, WithoutInputTheLevelNeverStarts) {

@@ -1,5 +1,7 @@
 #include "tests/level/LevelScene.hpp"
 
+#include "platform/ui/Button.hpp"
+
 #include <limits>
 #include <string>
 
@@ -20,6 +22,9 @@ protected:
         frames(1);
         ui->loadCount = loadCount;
         popup->isSkinTotalFinished = allItemsGiven;
+        // The popup's pick of this level found an item to offer.
+        popup->unlockButton =
+            engine.activeScene().CreateObject("OfferedItem").AddComponent<platform::Button>();
     }
     void earn(int gold, int diamonds) {
         gm->CurrentLevelGold(gold);
