@@ -44,6 +44,8 @@ constexpr double kPanelPause = 0.6;
 constexpr double kFirstPurchase = 0.3;
 // A rewarded ad pays within this long, or the plain way is taken.
 constexpr double kAdPatience = 9.0;
+// The needle is watched this long before the multiplier button is pressed.
+constexpr double kNeedleWatch = 1.2;
 // Head radius plus room to pass an obstacle without grazing it.
 constexpr float kClearance = 0.65f;
 // The ground is probed this far ahead, every kGroundStep, and kGroundMargin to either side.
@@ -271,6 +273,12 @@ bool Autopilot::useMultiplier(platform::InputSystem& input, double time) {
         return true;
     }
     if (multiplierAt_ < 0.0) {
+        if (claimPanelAt_ < 0.0) {
+            claimPanelAt_ = time;
+        }
+        if (time - claimPanelAt_ < kNeedleWatch) {
+            return true;
+        }
         platform::Button* stop =
             active(ui->claim3xBtn) ? ui->claim3xBtn->GetComponent<platform::Button>() : nullptr;
         if (ui->isTurnOff || !clickIfReady(stop)) {
@@ -294,7 +302,11 @@ bool Autopilot::takeNewItem(double time) {
     if (newItemAt_ < 0.0) {
         newItemAt_ = time;
     }
-    // Take it (the ad starts when one is loaded); refuse only when no ad comes.
+    // A look at it first; then take it (the ad starts when one is loaded), and refuse only when
+    // no ad comes.
+    if (time - newItemAt_ < kNeedleWatch) {
+        return true;
+    }
     if (time - newItemAt_ < kAdPatience) {
         clickIfReady(popup->keepItBtn.get());
     } else {

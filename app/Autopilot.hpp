@@ -71,6 +71,8 @@ private:
     bool claimed_ = false;
     // When the multiplier was stopped and when the new item was asked for (an ad then plays).
     double multiplierAt_ = -1.0;
+    // When the claim panel was first seen: the needle swings a while before it is stopped.
+    double claimPanelAt_ = -1.0;
     double newItemAt_ = -1.0;
     bool finished_ = false;
     float orbitSign_ = 1.f;

@@ -243,6 +243,11 @@ void pointer::Calculation() {
     if (Ui* ui = Ui::instance.get()) {
         setText(ui->victoryPanelLevelDiamond, std::to_string(diamond));
         setText(ui->victoryPanelLevelScore, std::to_string(gold));
+        // The totals the panel shows take the bonus in as well.
+        if (const GameManager* gm = GameManager::Instance.get()) {
+            setText(ui->victoryPanelTotalScore, std::to_string(gm->totalGold));
+            setText(ui->victoryPanelTotalDiamond, std::to_string(gm->totalDiamond));
+        }
         setShown(ui->claim3xBtn, false);
         ui->isTurnOff = true;
         // The plain claim is no longer offered, including the one the rewarded offer showed.

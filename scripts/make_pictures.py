@@ -25,7 +25,8 @@ class Canvas:
 
     def __init__(self, w, h, background=None):
         self.w, self.h = w, h
-        bg = (0.0, 0.0, 0.0, 0.0) if background is None else (*background, 1.0)
+        # Fully clear texels take a light colour, so filtering blends edges towards it, not black.
+        bg = (1.0, 1.0, 1.0, 0.0) if background is None else (*background, 1.0)
         self.px = [list(bg) for _ in range(w * h)]
 
     def paint(self, inside, bbox, colour, alpha=1.0):
