@@ -44,8 +44,10 @@ constexpr double kPanelPause = 0.6;
 constexpr double kFirstPurchase = 0.3;
 // A rewarded ad pays within this long, or the plain way is taken.
 constexpr double kAdPatience = 9.0;
-// The needle is watched this long before the multiplier button is pressed.
+// The needle is watched this long before the multiplier button is pressed, and then for at most
+// this long more while it makes for the chest.
 constexpr double kNeedleWatch = 1.2;
+constexpr double kNeedleAim = 3.0;
 // Head radius plus room to pass an obstacle without grazing it.
 constexpr float kClearance = 0.65f;
 // The ground is probed this far ahead, every kGroundStep, and kGroundMargin to either side.
@@ -276,7 +278,11 @@ bool Autopilot::useMultiplier(platform::InputSystem& input, double time) {
         if (claimPanelAt_ < 0.0) {
             claimPanelAt_ = time;
         }
-        if (time - claimPanelAt_ < kNeedleWatch) {
+        // Aim for the chest: it pays the most and gives the new item. A needle that never gets
+        // there is stopped where it is.
+        const bool inChest = needle->count == 4;
+        if (time - claimPanelAt_ < kNeedleWatch ||
+            (!inChest && time - claimPanelAt_ < kNeedleWatch + kNeedleAim)) {
             return true;
         }
         platform::Button* stop =

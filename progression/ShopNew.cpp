@@ -150,8 +150,10 @@ void ShopNew::Start() {
     }
     // Skin 0 is owned from the start; a saved position past the skins of this shop means every
     // skin is bought.
-    unlockIndex =
-        SaveKeys::UnlockIndexValue.GetIn(1, std::max(1, SaleEnd()), std::max(1, SaleEnd()));
+    // The key's own range first (a damaged value is mended to skin 1), then this shop's.
+    (void)SaveKeys::UnlockIndexValue.Get();
+    const int last = std::max(1, SaleEnd());
+    unlockIndex = SaveKeys::UnlockIndexValue.GetIn(1, last, last);
     if (GameObject* owned = objectOf(unlockedButton.get())) {
         S::setShown(owned->child(0), true);
     }

@@ -93,6 +93,7 @@ void SnakeAccessories::Start() {
         }
     }
     // A saved position past this page's accessories means every one of them is bought.
+    (void)SaveKeys::UnlockIndexValueAccess.Get();
     unlockIndex = SaveKeys::UnlockIndexValueAccess.GetIn(0, SaleEnd(), SaleEnd());
     for (int k = 0; k < unlockIndex; ++k) {
         platform::Log::write("i = " + std::to_string(k));

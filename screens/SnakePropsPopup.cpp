@@ -291,11 +291,18 @@ void SnakePropsPopup::NewSnakePropDisplayButton() {
     }
 }
 
+bool SnakePropsPopup::hasOffer() const {
+    const RewardUnlockChecker* marker = markerOf(unlockButton.get());
+    return marker && !marker->isUnlocked;
+}
+
 void SnakePropsPopup::Unlock() {
     platform::Button* button = unlockButton.get();
     RewardUnlockChecker* marker = markerOf(button);
-    if (!marker) {
-        return; // nothing was picked in this level
+    // Nothing picked in this level, or the pick already given (taken in the popup, then won
+    // again in the chest zone): an item is given and counted once.
+    if (!marker || marker->isUnlocked) {
+        return;
     }
     SavedBatch batch;
     marker->Grant(batch);

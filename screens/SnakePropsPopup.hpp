@@ -56,9 +56,9 @@ public:
     // Refuse button: closes the popup and lets the victory go on.
     void Victory();
 
-    // This level's pick found an item to offer (the popup and the chest zone have something to
-    // give).
-    bool hasOffer() const { return unlockButton.get() != nullptr; }
+    // This level's pick found an item to offer and it has not been given yet (the popup and the
+    // chest zone have something to give).
+    bool hasOffer() const;
 
     void Awake() override;
     void Start() override;

@@ -56,8 +56,9 @@ void barMeterScript::Update() {
                 gm->canAddPower = true;
             }
             fillamount -= kDrainPerSecond * dt;
-        } else {
-            // The drain step that went below empty is mended by the next one.
+        }
+        // Never below empty: a tap always starts its rise from 0.
+        if (fillamount < 0.f) {
             fillamount = 0.f;
         }
     }

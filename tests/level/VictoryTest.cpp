@@ -1,6 +1,7 @@
 #include "tests/level/LevelScene.hpp"
 
 #include "platform/ui/Button.hpp"
+#include "screens/RewardUnlockChecker.hpp"
 
 #include <limits>
 #include <string>
@@ -23,8 +24,9 @@ protected:
         ui->loadCount = loadCount;
         popup->isSkinTotalFinished = allItemsGiven;
         // The popup's pick of this level found an item to offer.
-        popup->unlockButton =
-            engine.activeScene().CreateObject("OfferedItem").AddComponent<platform::Button>();
+        platform::GameObject& offered = engine.activeScene().CreateObject("OfferedItem");
+        offered.AddComponent<RewardUnlockChecker>();
+        popup->unlockButton = offered.AddComponent<platform::Button>();
     }
     void earn(int gold, int diamonds) {
         gm->CurrentLevelGold(gold);

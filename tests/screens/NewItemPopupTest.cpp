@@ -196,6 +196,11 @@ TEST_F(NewItemPopup, UnlockGivesTheOfferedItemAndRecordsItsGrant) {
 
 TEST_F(NewItemPopup, RefusingClosesThePopupAndTheVictoryGoesOn) {
     start(0);
+    // Without the service hub the take button does nothing; the popup stays and can be refused.
+    popup().keepItBtn = GameManager::Instance->gameObject().AddComponent<platform::Button>();
+    run(1.f);
+    popup().keepItBtn->Click();
+    EXPECT_FALSE(popup().isSnakePropDisplayed);
     auto& gm = *GameManager::Instance.get();
     Ui& ui = *Ui::instance.get();
     ui.snakeSkinPanel->SetActive(true);
