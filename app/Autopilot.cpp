@@ -236,7 +236,10 @@ bool Autopilot::watchTutorial(double time) {
 bool Autopilot::buyUpgrades(double time) {
     Upgrades* panel = Upgrades::instance.get();
     const GameManager* gm = GameManager::Instance.get();
-    if (!panel || !gm || time < kFirstPurchase || !active(Ui::instance->upgradePanel)) {
+    // Shopping ends when the level takes its first touch: however much gold there is, play
+    // begins.
+    if (!panel || !gm || time < kFirstPurchase || time >= kFirstTouch ||
+        !active(Ui::instance->upgradePanel)) {
         return false;
     }
     struct Offer {

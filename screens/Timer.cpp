@@ -54,17 +54,21 @@ bool Timer::PlayStarted() {
             }
         });
         _steering = found;
+        _started = nullptr;
         if (!found) {
             return false;
         }
     }
     platform::Component* steering = _steering.get();
-    const platform::TypeInfo* type = steering->typeInfo();
-    const platform::FieldInfo* field = type ? type->field(kStartedField) : nullptr;
-    if (!field || field->type.kind != platform::FieldKind::Bool) {
-        return false;
+    if (!_started) {
+        const platform::TypeInfo* type = steering->typeInfo();
+        const platform::FieldInfo* field = type ? type->field(kStartedField) : nullptr;
+        if (!field || field->type.kind != platform::FieldKind::Bool) {
+            return false;
+        }
+        _started = field;
     }
-    return *static_cast<const bool*>(field->address(*steering));
+    return *static_cast<const bool*>(_started->address(*steering));
 }
 
 void Timer::FixedUpdate() {

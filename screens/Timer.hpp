@@ -6,6 +6,7 @@
 
 namespace platform {
 class Text;
+struct FieldInfo;
 } // namespace platform
 
 // The countdown of a timed level: it runs in physics steps from the player's first touch, shows
@@ -29,4 +30,5 @@ private:
     void Show();
 
     platform::Ref<platform::Component> _steering;
+    const platform::FieldInfo* _started = nullptr;
 };
