@@ -11,8 +11,11 @@ BASE = os.environ.get('COIL_CONTENT_BASE', 'HEAD')
 def head(path):
     return json.loads(subprocess.check_output(['git', '-C', REPO, 'show', BASE + ':' + path]))
 
+# Where the laid-over files go: the working tree, or another checkout's root.
+OUT = os.environ.get('COIL_CONTENT_OUT', REPO)
+
 def write(path, data):
-    with open(REPO + '/' + path, 'w') as f:
+    with open(os.path.join(OUT, path), 'w') as f:
         f.write(json.dumps(data, indent=1) + '\n')
 
 SKIN_PRICES = [0, 100, 150, 200, 300, 400, 500, 650, 800, 1000]
