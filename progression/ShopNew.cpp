@@ -127,6 +127,12 @@ void ShopNew::Awake() {
             RewardSkin(1);
         }
     });
+    // An ad that could not show pays nothing: no later ad may pay these.
+    _adFailed = PluginEssentials::hooks().rewardedShowFailed.subscribe([this] {
+        diamondsRewardedAds = false;
+        rewardSnakeSkin_1 = false;
+        rewardSnakeSkin_2 = false;
+    });
 }
 
 void ShopNew::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
 
@@ -89,4 +90,6 @@ private:
     void Dress(platform::Material* body, platform::Material* head);
     void GiveFromPopup(SavedBatch& batch, int id);
     void WireButtons();
+
+    platform::Subscription _adFailed;
 };

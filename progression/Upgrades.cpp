@@ -144,6 +144,12 @@ void Upgrades::Awake() {
             SizeReward();
         }
     });
+    // An ad that could not show pays nothing: no later ad may pay its upgrade.
+    _adFailed = PluginEssentials::hooks().rewardedShowFailed.subscribe([this] {
+        isSnakeSizeRewarded = false;
+        isSnakeLoaderRewarded = false;
+        isSnakeEatRewarded = false;
+    });
 }
 
 void Upgrades::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
 
@@ -87,4 +88,6 @@ private:
     void Celebrate(const platform::Ref<platform::ParticleSystem>& effect);
     void ShowTotalGold(int gold);
     int TotalGold() const;
+
+    platform::Subscription _adFailed;
 };

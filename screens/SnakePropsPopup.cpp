@@ -111,6 +111,16 @@ void SnakePropsPopup::ListenForRewards() {
             }
         }
     });
+    // An ad that could not show brings neither: the popup is gone, so the victory goes on
+    // without the item, and the flag is dropped so that no later ad pays it.
+    _adFailed = hooks.rewardedShowFailed.subscribe([this] {
+        if (isSnakePropDisplayed) {
+            isSnakePropDisplayed = false;
+            if (GameManager* gm = GameManager::Instance.get()) {
+                gm->Victory();
+            }
+        }
+    });
 }
 
 void SnakePropsPopup::Start() {

@@ -2,6 +2,7 @@
 
 #include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
 #include "screens/ItemShop.hpp"
@@ -79,4 +80,5 @@ private:
     void ListenForRewards();
 
     LevelLink _level;
+    platform::Subscription _adFailed;
 };

@@ -330,6 +330,8 @@ void AdMobManager::HandleRewardedAdFailedToShow(const platform::AdError& error) 
     RequestBanner();
     RequestRewardedAd();
     hooks().startMusic.raise();
+    // Neither a reward nor a close follows: the offers that raised a flag for this ad drop it.
+    hooks().rewardedShowFailed.emit();
 }
 
 void AdMobManager::HandleUserEarnedReward(const std::string& sender,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Event.hpp"
 #include "services/RankedEvent.hpp"
 
 // The fixed ranks of the reward dispatcher's steps. A reward earned runs them in this order, and
@@ -38,6 +39,10 @@ struct ServiceHooks {
     RankedEvent<> rewardEarned;
     // A rewarded ad has closed (ranks: RewardClosedStep).
     RankedEvent<> rewardedClosed;
+    // A rewarded ad that was to show could not: no reward and no close follow, so every owner
+    // of a raised flag but the claim drops it (the claim's offer is gone already and the plain
+    // claim sets the flag again).
+    platform::Event<> rewardedShowFailed;
     // The hub's interstitial reward: 50 diamonds for the current level (the level manager).
     RankedEvent<int> addLevelDiamonds;
     // The registered gift pickup: its coin effect, and hiding it.
