@@ -18,22 +18,11 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
-// The scene names of the shipped build list, in build order.
-std::vector<std::string> shippedScenes() {
-    const nlohmann::json build =
-        nlohmann::json::parse(e2e::slurp(fs::path(COIL_SOURCE_DIR) / "content" / "build.json"));
-    std::vector<std::string> names;
-    for (const auto& file : build["scenes"]) {
-        names.push_back(fs::path(file.get<std::string>()).stem().string());
-    }
-    return names;
-}
-
 TEST_F(LevelsTest, PrintsOneLineASceneInBuildOrderWithItsKinds) {
     const e2e::Outcome run = coil({"levels"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = linesOf(run.out);
-    const std::vector<std::string> scenes = shippedScenes();
+    const std::vector<std::string> scenes = e2e::shippedScenes();
     ASSERT_EQ(lines.size(), scenes.size());
     EXPECT_EQ(lines[0],
               R"({"index":0,"scene":"Start","kinds":["start"],"targets":0,"timeLimit":null})");

@@ -111,7 +111,7 @@ TEST_F(AccessoryPage, AnAccessoryTakenFromTheNewItemPopupIsWornAtOnce) {
     const int item = popup.unlockButton->gameObject().GetComponent<RewardUnlockChecker>()->id;
     gm->Victory();
     ASSERT_TRUE(shown(Ui::instance->snakeSkinPanel));
-    ASSERT_TRUE(until([this] { return rewardedLoaded(); }, 3.f));
+    ASSERT_TRUE(runUntil([this] { return rewardedLoaded(); }, 3.f));
     ASSERT_TRUE(press(popup.keepItBtn.get()));
     EXPECT_FALSE(shown(Ui::instance->snakeSkinPanel));
     seconds(6.f);

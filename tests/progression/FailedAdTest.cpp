@@ -23,7 +23,7 @@ TEST_F(AdThatCannotShow, TheNewItemIsNotGivenAndTheVictoryGoesOnToTheClaim) {
     ASSERT_TRUE(popup.hasOffer());
     gm->Victory();
     ASSERT_TRUE(shown(Ui::instance->snakeSkinPanel));
-    ASSERT_TRUE(until([this] { return rewardedLoaded(); }, 3.f));
+    ASSERT_TRUE(runUntil([this] { return rewardedLoaded(); }, 3.f));
     ASSERT_TRUE(press(popup.keepItBtn.get()));
     seconds(1.f);
     EXPECT_FALSE(popup.isSnakePropDisplayed) << "dropped: no later ad pays it";
@@ -34,7 +34,7 @@ TEST_F(AdThatCannotShow, TheNewItemIsNotGivenAndTheVictoryGoesOnToTheClaim) {
 
 TEST_F(AdThatCannotShow, AnUpgradeAskedForIsNotPaidByALaterAd) {
     open("Level1");
-    ASSERT_TRUE(until([this] { return rewardedLoaded(); }, 3.f));
+    ASSERT_TRUE(runUntil([this] { return rewardedLoaded(); }, 3.f));
     ASSERT_TRUE(press(Upgrades::instance->snakeLengthButton.get()));
     EXPECT_TRUE(Upgrades::instance->isSnakeSizeRewarded);
     seconds(1.f);

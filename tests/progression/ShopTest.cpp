@@ -19,7 +19,7 @@ protected:
     // Loads the level; `tune` changes the shop before its first frame.
     void openShop(int diamonds, const std::function<void(ShopNew&)>& tune = {}) {
         SaveStore::SetInt("totalDiamond", diamonds);
-        load(levelNamed("Level1"));
+        load(indexOf("Level1"));
         if (tune) {
             tune(shop());
         }
@@ -149,7 +149,7 @@ TEST_F(SkinShop, SelectingARewardSkinThenABoughtOneLeavesOnlyTheBoughtChoice) {
 
 TEST_F(SkinShop, RewardedAdsGrantAReskinAndFiftyDiamonds) {
     openShop(10);
-    ASSERT_TRUE(until([this] { return rewardedLoaded(); }, 3.f));
+    ASSERT_TRUE(runUntil([this] { return rewardedLoaded(); }, 3.f));
     ASSERT_TRUE(press(shop().rewardSkinBtns[1].get()));
     seconds(6.f);
     EXPECT_EQ(saved("RewardUnlocked2"), 1);
@@ -158,7 +158,7 @@ TEST_F(SkinShop, RewardedAdsGrantAReskinAndFiftyDiamonds) {
     EXPECT_TRUE(shop().rewardSkinBtns[1]->gameObject().child(2)->activeSelf());
     EXPECT_FALSE(shop().rewardSnakeSkin_2);
 
-    ASSERT_TRUE(until([this] { return rewardedLoaded(); }, 3.f));
+    ASSERT_TRUE(runUntil([this] { return rewardedLoaded(); }, 3.f));
     ASSERT_TRUE(press(shop().addCointsBtns.get()));
     seconds(6.f);
     EXPECT_EQ(diamonds(), 60);

@@ -30,7 +30,7 @@ protected:
     }
     // A press that the gold does not pay for is paid by a rewarded ad: wait for it.
     void pressAndAwaitTheAd(const char* which) {
-        ASSERT_TRUE(until([this] { return rewardedLoaded(); }, 3.f));
+        ASSERT_TRUE(runUntil([this] { return rewardedLoaded(); }, 3.f));
         ASSERT_TRUE(press(button(which)));
         seconds(6.f); // the ad pays at 5 s
     }

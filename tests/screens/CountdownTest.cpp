@@ -10,7 +10,7 @@ namespace {
 class Countdown : public shipped::ShippedGame {
 protected:
     void openWith(float seconds) {
-        load(levelNamed("VacuumDash"));
+        load(indexOf("VacuumDash"));
         timer = engine.activeScene().Find("Canvas/InGameUi/Countdown")->GetComponent<Timer>();
         ASSERT_NE(timer, nullptr);
         timer->timer = seconds;

@@ -34,7 +34,7 @@ protected:
     // Waits for the needle to enter a zone (2, 3 or 4) and presses the multiplier there, a frame
     // later (the zone paid is the one the last frame step saw).
     void stopIn(int zone) {
-        ASSERT_TRUE(until([&] { return needle().count == zone; }, 5.f)) << "zone " << zone;
+        ASSERT_TRUE(runUntil([&] { return needle().count == zone; }, 5.f)) << "zone " << zone;
         frame();
         ASSERT_EQ(needle().temp, zone);
         ASSERT_TRUE(press(stopButton()));
@@ -105,14 +105,14 @@ TEST_F(Multiplier, OnTheFirstLevelItPaysAtOnceWithoutAnAd) {
         ASSERT_FALSE(shown(ui().normalClaimBtn));
     }
     seconds(0.2f);
-    EXPECT_EQ(levelLoaded(), levelNamed("Level2"));
+    EXPECT_EQ(levelLoaded(), indexOf("Level2"));
 }
 
 TEST_F(Multiplier, ElsewhereARewardedAdPaysItOnceAndCountsAClaim) {
     platform::LogCapture log;
     win("Level3");
     // The victory's interstitial covers the panel first; the multiplier is pressed once it is gone.
-    ASSERT_TRUE(until([this] { return rewardedLoaded() && !fullScreenAd(); }, 6.f));
+    ASSERT_TRUE(runUntil([this] { return rewardedLoaded() && !fullScreenAd(); }, 6.f));
     stopIn(2);
     EXPECT_FALSE(needle().anim->enabled());
     EXPECT_TRUE(ui().claimRewardedClicked);
@@ -168,10 +168,10 @@ TEST_F(Multiplier, TheChestGivesThisLevelsItemAndWaitsForItsClaim) {
     seconds(0.2f);
     EXPECT_TRUE(shown(ui().UnlockedItem)) << "0.15 s later";
     seconds(3.f);
-    EXPECT_EQ(levelLoaded(), levelNamed("Level1")) << "the item's panel holds the level";
+    EXPECT_EQ(levelLoaded(), indexOf("Level1")) << "the item's panel holds the level";
     ASSERT_TRUE(press(ui().UnlockedItem->Find("Claim")->GetComponent<platform::Button>()));
     seconds(2.1f);
-    EXPECT_EQ(levelLoaded(), levelNamed("Level2"));
+    EXPECT_EQ(levelLoaded(), indexOf("Level2"));
 }
 
 TEST_F(Multiplier, WithEverythingWonTheChestPaysItsMultipleAndMovesOn) {
@@ -185,9 +185,9 @@ TEST_F(Multiplier, WithEverythingWonTheChestPaysItsMultipleAndMovesOn) {
     EXPECT_EQ(gm->totalDiamond - 2, bonus / 20);
     seconds(1.4f);
     EXPECT_FALSE(shown(ui().UnlockedItem));
-    EXPECT_EQ(levelLoaded(), levelNamed("Level1"));
+    EXPECT_EQ(levelLoaded(), indexOf("Level1"));
     seconds(0.2f);
-    EXPECT_EQ(levelLoaded(), levelNamed("Level2")) << "1.5 s after the claim";
+    EXPECT_EQ(levelLoaded(), indexOf("Level2")) << "1.5 s after the claim";
 }
 
 } // namespace
