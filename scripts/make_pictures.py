@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Draws the item pictures of the shop and the new-item popup, and the frames of the tutorial
-clips, into content/assets as BMP files (32-bit with alpha for the pictures, 24-bit for the
-frames). Run from anywhere: `make_pictures.py [CONTENT_DIR]`. Uses only the standard library;
-the output is the same on every run."""
+clips, into content/assets as PNG files (RGBA for the pictures, RGB for the frames). Run from
+anywhere: `make_pictures.py [CONTENT_DIR]`. Uses only the standard library; the output is the
+same on every run."""
 
 import math
 import os
 import struct
+import zlib
 import sys
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
@@ -117,37 +118,25 @@ class Canvas:
                    colour, alpha)
 
     def save(self, path, alpha=True):
+        """Writes the picture as a PNG: RGBA, or RGB for an opaque one."""
         os.makedirs(os.path.dirname(path), exist_ok=True)
         w, h = self.w, self.h
-        rows = []
-        for y in range(h - 1, -1, -1):  # bottom row first
-            row = bytearray()
+        q = lambda v: max(0, min(255, int(round(v * 255))))
+        raw = bytearray()
+        for y in range(h):
+            raw.append(0)  # no filter
             for x in range(w):
                 r, g, b, a = self.px[y * w + x]
-                q = lambda v: max(0, min(255, int(round(v * 255))))
-                if alpha:
-                    row += bytes((q(b), q(g), q(r), q(a)))
-                else:
-                    row += bytes((q(b), q(g), q(r)))
-            while len(row) % 4:
-                row.append(0)
-            rows.append(bytes(row))
-        pixels = b"".join(rows)
-        if alpha:
-            # BITMAPV4HEADER with explicit masks, so the alpha channel is read as such.
-            header_size = 108
-            info = struct.pack("<IiiHHIIiiII", header_size, w, h, 1, 32, 3, len(pixels), 2835,
-                               2835, 0, 0)
-            info += struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
-            info += struct.pack("<I", 0x73524742) + bytes(36) + bytes(12)
-        else:
-            header_size = 40
-            info = struct.pack("<IiiHHIIiiII", header_size, w, h, 1, 24, 0, len(pixels), 2835,
-                               2835, 0, 0)
-        offset = 14 + len(info)
-        head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+                raw += bytes((q(r), q(g), q(b), q(a))) if alpha else bytes((q(r), q(g), q(b)))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        header = struct.pack(">IIBBBBB", w, h, 8, 6 if alpha else 2, 0, 0, 0)
         with open(path, "wb") as f:
-            f.write(head + info + pixels)
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                    chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
 def shade(c, f):
@@ -397,22 +386,22 @@ def reward_look(w=206, h=136):
 
 def main():
     pics = os.path.join(ASSETS, "sprites", "items")
-    reward_look().save(os.path.join(pics, "rewardLook.bmp"))
+    reward_look().save(os.path.join(pics, "rewardLook.png"))
     # Each item on a card (its select button, the popup) and as a bare shape (the locked slot).
     for k, (b, hd) in enumerate(SKINS):
-        snake_picture(b, hd, on_card=True).save(os.path.join(pics, "skin%d.bmp" % k))
-        snake_picture(b, hd).save(os.path.join(pics, "skinShape%d.bmp" % k))
+        snake_picture(b, hd, on_card=True).save(os.path.join(pics, "skin%d.png" % k))
+        snake_picture(b, hd).save(os.path.join(pics, "skinShape%d.png" % k))
     for k, (b, hd) in enumerate(REWARD_SKINS):
         snake_picture(b, hd, sparkle=True, on_card=True).save(
-            os.path.join(pics, "rewardSkin%d.bmp" % k))
+            os.path.join(pics, "rewardSkin%d.png" % k))
     for k in range(10):
-        accessory_picture(k, on_card=True).save(os.path.join(pics, "accessory%d.bmp" % k))
-        accessory_picture(k).save(os.path.join(pics, "accessoryShape%d.bmp" % k))
+        accessory_picture(k, on_card=True).save(os.path.join(pics, "accessory%d.png" % k))
+        accessory_picture(k).save(os.path.join(pics, "accessoryShape%d.png" % k))
     video = os.path.join(ASSETS, "video")
     for i, frame in enumerate(steer_frames()):
-        frame.save(os.path.join(video, "steer%d.bmp" % i), alpha=False)
+        frame.save(os.path.join(video, "steer%d.png" % i), alpha=False)
     for i, frame in enumerate(coil_frames()):
-        frame.save(os.path.join(video, "coil%d.bmp" % i), alpha=False)
+        frame.save(os.path.join(video, "coil%d.png" % i), alpha=False)
 
 
 if __name__ == "__main__":

@@ -3,17 +3,24 @@
 #include "platform/content/AssetEntry.hpp"
 #include "platform/content/AssetLibrary.hpp"
 #include "platform/content/JsonFile.hpp"
+#include "platform/render/ImageFile.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
-void VideoClip::addFrame(std::string imageFile) {
+void VideoClip::addFrame(std::string imageFile, std::shared_ptr<const ImageData> pixels) {
     auto frame = std::make_unique<Sprite>(name() + "#" + std::to_string(frames_.size()));
     frame->image = std::move(imageFile);
+    if (pixels) {
+        frame->size =
+            glm::vec2(static_cast<float>(pixels->width), static_cast<float>(pixels->height));
+        frame->pixels = std::move(pixels);
+    }
     frames_.push_back(std::move(frame));
 }
 
@@ -29,7 +36,9 @@ const Sprite* VideoClip::frameAt(double seconds) const {
 namespace {
 
 // {"kind": "video", "assets": {"snakeTutorial": {"length": 6, "caption": "Drag to steer",
-//   "fps": 8, "frames": ["video/steer0.bmp", "video/steer1.bmp"]}}}
+//   "fps": 8, "frames": ["video/steer0.png", "video/steer1.png"]}}}
+// Each frame is decoded here, as a sprite's picture is, so a damaged one is a fault of the
+// content rather than a blank in the tutorial.
 std::unique_ptr<Asset> loadVideo(const AssetEntry& entry) {
     entry.allowKeys({"length", "caption", "fps", "frames"});
     const float length = entry.number("length", 0.f);
@@ -61,7 +70,14 @@ std::unique_ptr<Asset> loadVideo(const AssetEntry& entry) {
                                            f.dump() + " is not one");
             return nullptr;
         }
-        clip->addFrame(file.string());
+        Result<ImageData> picture = ImageFile::load(file);
+        if (!picture) {
+            entry.fieldFault("frames", "PNG pictures the game reads; " + f.dump() + " is not (" +
+                                           ImageFile::reason(picture.status(), file) + ")");
+            return nullptr;
+        }
+        clip->addFrame(file.string(),
+                       std::make_shared<const ImageData>(std::move(picture.value())));
     }
     return clip;
 }

@@ -24,8 +24,9 @@ public:
     // Shown under the pictures, or on the placeholder panel.
     const std::string& caption() const { return caption_; }
 
-    // The pictures, each an image file.
-    void addFrame(std::string imageFile);
+    // The pictures, each an image file; its pixels when they are decoded already (else drawing
+    // reads the file).
+    void addFrame(std::string imageFile, std::shared_ptr<const ImageData> pixels = nullptr);
     const std::vector<std::unique_ptr<Sprite>>& frames() const { return frames_; }
     float fps = 8.f;
     // The picture shown `seconds` into the clip, or null without pictures.

@@ -28,16 +28,16 @@ GOLDISH = (1, 0.79, 0.16, 1)
 sprites = head('content/assets/sprites.json')
 A = sprites['assets']
 for k in range(10):
-    A['SkinPic%d' % k] = {"image": "sprites/items/skin%d.bmp" % k, "size": [96, 96]}
+    A['SkinPic%d' % k] = {"image": "sprites/items/skin%d.png" % k, "size": [96, 96]}
 for k in range(2):
-    A['RewardSkinPic%d' % k] = {"image": "sprites/items/rewardSkin%d.bmp" % k, "size": [96, 96]}
+    A['RewardSkinPic%d' % k] = {"image": "sprites/items/rewardSkin%d.png" % k, "size": [96, 96]}
 for k in range(10):
-    A['AccessoryPic%d' % k] = {"image": "sprites/items/accessory%d.bmp" % k, "size": [96, 96]}
+    A['AccessoryPic%d' % k] = {"image": "sprites/items/accessory%d.png" % k, "size": [96, 96]}
 for k in range(10):
-    A['SkinShape%d' % k] = {"image": "sprites/items/skinShape%d.bmp" % k, "size": [96, 96]}
-    A['AccessoryShape%d' % k] = {"image": "sprites/items/accessoryShape%d.bmp" % k, "size": [96, 96]}
+    A['SkinShape%d' % k] = {"image": "sprites/items/skinShape%d.png" % k, "size": [96, 96]}
+    A['AccessoryShape%d' % k] = {"image": "sprites/items/accessoryShape%d.png" % k, "size": [96, 96]}
 A['UpgradeLook'] = {"shape": "roundedRect", "color": "#ffffff"}
-A['RewardLook'] = {"image": "sprites/items/rewardLook.bmp", "size": [206, 136]}
+A['RewardLook'] = {"image": "sprites/items/rewardLook.png", "size": [206, 136]}
 A['Tick'] = {"shape": "circle", "color": "#3ddc84"}
 A['Needle'] = {"shape": "diamond", "color": "#ffffff"}
 A['Disc'] = {"shape": "circle", "color": "#ffffff"}
@@ -49,9 +49,9 @@ write('content/assets/materials.json', mats)
 
 video = {"kind": "video", "assets": {
     "TutSteer": {"length": 3.2, "fps": 2.5, "caption": "Drag to steer into people",
-                 "frames": ["video/steer%d.bmp" % i for i in range(8)]},
+                 "frames": ["video/steer%d.png" % i for i in range(8)]},
     "TutCoil": {"length": 3.2, "fps": 2.5, "caption": "Circle them to crush them",
-                "frames": ["video/coil%d.bmp" % i for i in range(8)]}}}
+                "frames": ["video/coil%d.png" % i for i in range(8)]}}}
 write('content/assets/video.json', video)
 
 clips = head('content/assets/animation/clips.json')
