@@ -1,5 +1,6 @@
 #include "tests/support/ShippedGame.hpp"
 
+#include "progression/ShopNew.hpp"
 #include "progression/Upgrades.hpp"
 #include "screens/SnakePropsPopup.hpp"
 #include "screens/Ui.hpp"
@@ -41,6 +42,36 @@ TEST_F(AdThatCannotShow, AnUpgradeAskedForIsNotPaidByALaterAd) {
     EXPECT_FALSE(Upgrades::instance->isSnakeSizeRewarded);
     PluginEssentials::instance->RewardedVideoCallBack_Old(); // a reward from elsewhere
     EXPECT_EQ(saved("snakeLevel"), 1);
+}
+
+// Every rewarded ad is closed by the player before it pays.
+class AdClosedUnpaid : public shipped::ShippedGame {
+protected:
+    AdClosedUnpaid() : ShippedGame(platform::AdMode::Close) {}
+
+    // Presses an offer paid by a rewarded ad and waits until that ad has closed.
+    void askAndClose(platform::Button* offer) {
+        ASSERT_TRUE(runUntil([this] { return rewardedLoaded() && !fullScreenAd(); }, 3.f));
+        const int closes = counts().rewarded.closes;
+        ASSERT_TRUE(press(offer));
+        ASSERT_TRUE(runUntil([&] { return counts().rewarded.closes > closes; }, 10.f));
+        frame();
+    }
+};
+
+TEST_F(AdClosedUnpaid, NeitherTheUpgradeNorTheShopsDiamondsArePaidByALaterAd) {
+    open("Level1");
+    askAndClose(Upgrades::instance->snakeLengthButton.get());
+    EXPECT_FALSE(Upgrades::instance->isSnakeSizeRewarded);
+    ASSERT_TRUE(press(Upgrades::instance->shopButton.get()));
+    frame();
+    ShopNew& shop = *ShopNew::instance.get();
+    askAndClose(shop.addCointsBtns.get());
+    EXPECT_FALSE(shop.diamondsRewardedAds);
+
+    PluginEssentials::instance->RewardedVideoCallBack_Old(); // a reward from elsewhere
+    EXPECT_EQ(saved("snakeLevel"), 1);
+    EXPECT_EQ(saved("totalDiamond", 0), 0);
 }
 
 } // namespace
