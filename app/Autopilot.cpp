@@ -15,9 +15,12 @@
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/services/AdScreen.hpp"
 #include "platform/ui/Button.hpp"
+#include "progression/Upgrades.hpp"
 #include "screens/KeyOpenChest.hpp"
 #include "screens/SnakePropsPopup.hpp"
+#include "screens/Tutorial.hpp"
 #include "screens/Ui.hpp"
+#include "screens/pointer.hpp"
 #include "snake/EatScript.hpp"
 #include "snake/MoveTowardsSnakeMouth.hpp"
 #include "snake/SnakeMovement.hpp"
@@ -39,6 +42,14 @@ constexpr double kFirstTouch = 1.2;
 constexpr double kTapRetry = 0.5;
 // Pause between two presses on a result panel, as a person would take.
 constexpr double kPanelPause = 0.6;
+// The upgrade panel has read its prices by then.
+constexpr double kFirstPurchase = 0.3;
+// A rewarded ad pays within this long, or the plain way is taken.
+constexpr double kAdPatience = 9.0;
+// The needle is watched this long before the multiplier button is pressed, and then for at most
+// this long more while it makes for the chest.
+constexpr double kNeedleWatch = 1.2;
+constexpr double kNeedleAim = 3.0;
 // Head radius plus room to pass an obstacle without grazing it.
 constexpr float kClearance = 0.65f;
 // The ground is probed this far ahead, every kGroundStep, and kGroundMargin to either side.
@@ -200,12 +211,11 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
     if (time - lastPanelAction_ < kPanelPause) {
         return true;
     }
-    if (active(ui->snakeSkinPanel)) {
-        // The new-item popup: refuse it (taking it needs an ad).
-        if (SnakePropsPopup* popup = SnakePropsPopup::instance.get()) {
-            clickIfReady(popup->noTHanksBwtn.get());
-        }
+    if (takeNewItem(time)) {
         lastPanelAction_ = time;
+        return true;
+    }
+    if (active(ui->victorySubPanel) && useMultiplier(input, time)) {
         return true;
     }
     if (active(ui->victorySubPanel)) {
@@ -222,6 +232,112 @@ bool Autopilot::handlePanels(platform::InputSystem& input, double time) {
     return true;
 }
 
+bool Autopilot::watchTutorial(double time) {
+    Tutorial* tutorial = Tutorial::instance.get();
+    if (!tutorial || !tutorial->istutorialOn || !active(tutorial->tutvideo1)) {
+        return false;
+    }
+    // Each clip a moment, as a person would look at it, then on.
+    if (time - lastPanelAction_ >= kPanelPause * 2) {
+        if (!clickIfReady(tutorial->nextVideoBtn.get())) {
+            clickIfReady(tutorial->tutCloseBtn.get());
+        }
+        lastPanelAction_ = time;
+    }
+    return true;
+}
+
+bool Autopilot::buyUpgrades(double time) {
+    Upgrades* panel = Upgrades::instance.get();
+    const GameManager* gm = GameManager::Instance.get();
+    // Shopping ends when the level takes its first touch: however much gold there is, play
+    // begins.
+    if (!panel || !gm || time < kFirstPurchase || time >= kFirstTouch ||
+        !active(Ui::instance->upgradePanel)) {
+        return false;
+    }
+    struct Offer {
+        platform::Button* button;
+        int price;
+    };
+    const Offer offers[] = {{panel->snakeLengthButton.get(), panel->requiredGoldForLevel},
+                            {panel->snakeSwallowLoaderButton.get(), panel->requiredGoldForLoadTime},
+                            {panel->snakeEatModifierButton.get(), panel->requiredGoldForEatModify}};
+    const Offer* cheapest = nullptr;
+    for (const Offer& o : offers) {
+        // Only what the gold pays for: a press on one it cannot pay asks for an ad instead.
+        if (o.button && o.price > 0 && o.price <= gm->totalGold &&
+            (!cheapest || o.price < cheapest->price)) {
+            cheapest = &o;
+        }
+    }
+    return cheapest && clickIfReady(cheapest->button);
+}
+
+bool Autopilot::useMultiplier(platform::InputSystem& input, double time) {
+    Ui* ui = Ui::instance.get();
+    pointer* needle = pointer::instance.get();
+    if (!ui || !needle) {
+        return false;
+    }
+    if (needle->isPaid()) {
+        // The chest zone gave an item: its panel's claim moves the level on.
+        if (active(ui->UnlockedItem)) {
+            if (GameObject* claim = ui->UnlockedItem->Find("Claim")) {
+                clickIfReady(claim->GetComponent<platform::Button>());
+            }
+        }
+        claimed_ = true;
+        lastPanelAction_ = time;
+        return true;
+    }
+    if (multiplierAt_ < 0.0) {
+        if (claimPanelAt_ < 0.0) {
+            claimPanelAt_ = time;
+        }
+        // Aim for the chest: it pays the most and gives the new item. A needle that never gets
+        // there is stopped where it is.
+        const bool inChest = needle->count == 4;
+        if (time - claimPanelAt_ < kNeedleWatch ||
+            (!inChest && time - claimPanelAt_ < kNeedleWatch + kNeedleAim)) {
+            return true;
+        }
+        platform::Button* stop =
+            active(ui->claim3xBtn) ? ui->claim3xBtn->GetComponent<platform::Button>() : nullptr;
+        if (ui->isTurnOff || !clickIfReady(stop)) {
+            return false; // not offered (no ad to pay with): the plain claim
+        }
+        multiplierAt_ = time;
+        lastPanelAction_ = time;
+        return true;
+    }
+    // The ad is playing; if it never pays, the plain claim after all.
+    input.injectJoystick(0.f, 0.f);
+    return time - multiplierAt_ < kAdPatience;
+}
+
+bool Autopilot::takeNewItem(double time) {
+    Ui* ui = Ui::instance.get();
+    SnakePropsPopup* popup = SnakePropsPopup::instance.get();
+    if (!ui || !popup || !active(ui->snakeSkinPanel)) {
+        return false;
+    }
+    if (newItemAt_ < 0.0) {
+        newItemAt_ = time;
+    }
+    // A look at it first; then take it (the ad starts when one is loaded), and refuse only when
+    // no ad comes.
+    if (time - newItemAt_ < kNeedleWatch) {
+        return true;
+    }
+    if (time - newItemAt_ < kAdPatience) {
+        clickIfReady(popup->keepItBtn.get());
+    } else {
+        clickIfReady(popup->noTHanksBwtn.get());
+    }
+    return true;
+}
+
 void Autopilot::steer(platform::InputSystem& input, double time) {
     SnakeMovement* snake = SnakeMovement::instance.get();
     GameManager* gm = GameManager::Instance.get();
@@ -229,6 +345,9 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         return;
     }
     if (!snake->isAbilitiesDisabled) {
+        if (watchTutorial(time) || buyUpgrades(time)) {
+            return;
+        }
         // Touch to start, again if the first one came before the level took touches.
         if (time >= kFirstTouch && time - lastTap_ >= kTapRetry) {
             input.injectTap(0.5f, 0.62f);

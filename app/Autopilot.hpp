@@ -44,6 +44,13 @@ private:
 
     void steer(platform::InputSystem& input, double time);
     bool handlePanels(platform::InputSystem& input, double time);
+    // A keen player's moves: the tutorial watched to its end, the upgrades it can afford bought
+    // before its first touch (cheapest first, one a frame), the multiplier stopped whenever it is
+    // offered, and a new item taken. Each returns true when it acted (or waits) this frame.
+    bool watchTutorial(double time);
+    bool buyUpgrades(double time);
+    bool useMultiplier(platform::InputSystem& input, double time);
+    bool takeNewItem(double time);
     // The way to go: the wanted direction turned as little as needed to stay on the ground and
     // off the obstacles.
     // `reach` is how far away the goal is; the ground is not probed beyond it.
@@ -72,6 +79,11 @@ private:
     double lastTap_ = -10.0;
     double lastPanelAction_ = -10.0;
     bool claimed_ = false;
+    // When the multiplier was stopped and when the new item was asked for (an ad then plays).
+    double multiplierAt_ = -1.0;
+    // When the claim panel was first seen: the needle swings a while before it is stopped.
+    double claimPanelAt_ = -1.0;
+    double newItemAt_ = -1.0;
     bool finished_ = false;
     float orbitSign_ = 1.f;
     std::vector<Obstacle> obstacles_;

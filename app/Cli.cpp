@@ -1,6 +1,7 @@
 #include "app/Cli.hpp"
 
 #include "app/CheckCommand.hpp"
+#include "app/LevelsCommand.hpp"
 #include "app/Options.hpp"
 #include "app/SaveCommand.hpp"
 #include "app/Simulation.hpp"
@@ -31,6 +32,9 @@ int runCli(int argc, char** argv) {
     }
     if (options->command == "check") {
         return runCheckCommand(options->rest);
+    }
+    if (options->command == "levels") {
+        return runLevelsCommand(options->rest);
     }
     Simulation simulation(options.value());
     return simulation.run();

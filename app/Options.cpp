@@ -68,6 +68,7 @@ const char* Options::usage() {
            "           [--screenshot FILE --at S] [--summary]\n"
            "  coil save [--save DIR] dump | get KEY | set KEY int|float|string VALUE | delete KEY\n"
            "  coil check\n"
+           "  coil levels\n"
            "  coil --help | COMMAND --help | --version\n";
 }
 
@@ -122,6 +123,7 @@ std::string Options::help(const std::string& command) {
            "  sim     a headless run that prints the engine log\n"
            "  save    read and change the saved progress\n"
            "  check   validate every scene, template and asset\n"
+           "  levels  print the campaign, one JSON line a scene\n"
            "Run coil COMMAND --help for the options of one command.\n";
 }
 
@@ -145,12 +147,12 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
     std::size_t i = 0;
     if (i < args.size() && !args[i].starts_with("--")) {
         o.command = args[i++];
-        if (!oneOf(o.command, {"play", "sim", "save", "check"})) {
+        if (!oneOf(o.command, {"play", "sim", "save", "check", "levels"})) {
             error = "unknown command '" + o.command + "'";
             return std::nullopt;
         }
     }
-    if (o.command == "save" || o.command == "check") {
+    if (o.command == "save" || o.command == "check" || o.command == "levels") {
         o.rest.assign(args.begin() + static_cast<long>(i), args.end());
         return o;
     }

@@ -10,7 +10,7 @@ namespace app {
 // What the command line asked for. Parsing fails on the first bad argument, with one line
 // that says what is wrong with it.
 struct Options {
-    std::string command = "play"; // play | sim | save | check
+    std::string command = "play"; // play | sim | save | check | levels
     int scene = -1;               // -1: the start scene (play) / required (sim)
     float seconds = 10.f;
     float dt = 1.f / 60.f;
@@ -27,7 +27,7 @@ struct Options {
     int windowWidth = 720;
     int windowHeight = 1280;
     bool fullscreen = false;
-    std::vector<std::string> rest; // arguments of save / check
+    std::vector<std::string> rest; // arguments of save / check / levels
     // `--help` / `-h`: print help() for `command` ("" for the whole command line) and stop.
     bool wantsHelp = false;
     // `--version`: print version() and stop.

@@ -71,7 +71,8 @@ public:
                                                  std::numeric_limits<int>::min(), kMax};
     static constexpr SavedInt LastSelectedMaterial{"LastSelectedMaterial", 0,
                                                    std::numeric_limits<int>::min(), kMax};
-    static constexpr SavedInt UnlockIndexValue{"UnlockIndexValue", 1, 0, kMax, Repair::ToDefault};
+    // Skin 0 is owned from the start: the next skin to buy is 1 or later.
+    static constexpr SavedInt UnlockIndexValue{"UnlockIndexValue", 1, 1, kMax, Repair::ToDefault};
     static constexpr SavedInt RewardIndexValue{"RewardIndexValue", 0, 0, 1, Repair::ToDefault};
     static constexpr SavedInt RewardUnlocked1{"RewardUnlocked1", 0, 0, 1, Repair::ToDefault};
     static constexpr SavedInt RewardUnlocked2{"RewardUnlocked2", 0, 0, 1, Repair::ToDefault};

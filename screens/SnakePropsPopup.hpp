@@ -2,8 +2,10 @@
 
 #include "level/LevelLink.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
+#include "screens/ItemShop.hpp"
 
 #include <vector>
 
@@ -11,13 +13,13 @@ namespace platform {
 class Button;
 } // namespace platform
 
-// The new-item popup of the victory panel: shortly after the level starts it picks a skin or
-// an accessory the player does not own yet (alternating between the two) and offers it for a
-// rewarded ad; it also knows when every skin and accessory is owned.
+// The new-item popup of the victory panel. Shortly after the level starts it picks a skin or an
+// accessory the player does not own yet (alternating between the two across loads) and shows its
+// picture; the victory after two claims offers it here for a rewarded ad, and the multiplier's
+// chest zone gives it for free. It also knows when every skin and accessory is owned.
 //
-// This build has no shops yet: the finished flags, the skin/accessory alternation and the
-// refuse button work; the candidate lists, the draw of the offered item, taking it for an ad
-// and giving it come with the skin and accessory shops.
+// The items live in the shops above it, which register with ItemShop; each item's select button
+// carries a RewardUnlockChecker. Without a shop of a kind there are no candidates of that kind.
 class SnakePropsPopup : public platform::Component {
 public:
     static void Reflect(platform::TypeBuilder<SnakePropsPopup>& t);
@@ -55,9 +57,29 @@ public:
     // Refuse button: closes the popup and lets the victory go on.
     void Victory();
 
+    // This level's pick found an item to offer and it has not been given yet (the popup and the
+    // chest zone have something to give).
+    bool hasOffer() const;
+
     void Awake() override;
     void Start() override;
 
 private:
+    // Appends the items of `kind` from the next one its shop sells, leaving out those a reward
+    // has granted.
+    void AddCandidates(ItemShop::Kind kind,
+                       std::vector<platform::Ref<platform::GameObject>>& pictures,
+                       std::vector<platform::Ref<platform::Button>>& buttons,
+                       const std::vector<platform::Ref<platform::GameObject>>& allPictures);
+    // The pick of `skin` (else an accessory) when that kind has a candidate; otherwise the other
+    // kind when it is not finished and has one; otherwise no offer. Returns what was picked.
+    enum class Pick { Skin, Accessory, None };
+    Pick Choose(bool skin) const;
+    void Offer(std::vector<platform::Ref<platform::GameObject>>& pictures,
+               std::vector<platform::Ref<platform::Button>>& buttons);
+    void ListenForRewards();
+
     LevelLink _level;
+    // The rewarded ad's hooks, held for as long as the popup lives.
+    std::vector<platform::Subscription> _services;
 };

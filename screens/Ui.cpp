@@ -23,6 +23,7 @@
 #include "screens/AudioManager.hpp"
 #include "screens/LevelManager.hpp"
 #include "screens/SnakePropsPopup.hpp"
+#include "screens/pointer.hpp"
 #include "services/PluginEssentials.hpp"
 
 #include <string>
@@ -183,27 +184,6 @@ void wireClick(const Ref<platform::Button>& button, Ui& ui, void (Ui::*handler)(
 const char* defaultReason() {
     const GameManager* gm = GameManager::Instance.get();
     return gm && gm->isVaccumTypeEnabled ? "Out of time" : "You fell down";
-}
-
-// The reward multiplier of the claim panel is a piece above the screen: it is reached by its
-// registered name, and a build or a scene without it simply goes without.
-void payMultipliedClaim() {
-    const platform::TypeInfo* type = platform::TypeRegistry::instance().find("pointer");
-    if (!type || !type->findOn || !platform::Engine::exists()) {
-        return;
-    }
-    platform::Component* multiplier = nullptr;
-    platform::Engine::current().forEachObject([&](GameObject& o) {
-        if (!multiplier && !o.isDestroyed()) {
-            multiplier = type->findOn(o);
-        }
-    });
-    const platform::MethodInfo* pay = multiplier && multiplier->typeInfo()
-                                          ? multiplier->typeInfo()->method("MultiplierRandom")
-                                          : nullptr;
-    if (pay) {
-        pay->invoke(*multiplier);
-    }
 }
 
 // The vibration icon's colour for the hub's switch.
@@ -435,7 +415,9 @@ void Ui::ClaimRewardEarned() {
     loadCount = SaveKeys::LoadCount.Sum(loadCount, 1);
     SaveKeys::LoadCount.Set(loadCount);
     claimRewardedClicked = false;
-    payMultipliedClaim();
+    if (pointer* multiplier = pointer::instance.get()) {
+        multiplier->MultiplierRandom();
+    }
     platform::Log::write("Claim3X");
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Text.hpp"
 #include "screens/AudioManager.hpp"
+#include "screens/Tutorial.hpp"
 #include "screens/Ui.hpp"
 #include "snake/FinishContacts.hpp"
 #include "snake/FollowObject.hpp"
@@ -330,7 +331,24 @@ void SnakeMovement::FixedUpdate() {
     if (!isAbilitiesDisabled) {
         return;
     }
-    // The tutorial gate comes with the tutorial; without one it is passed every step.
+    // The tutorial gate: while the level's tutorial is open the stick is off and the head
+    // stays; the first step after it closes gives the stick back, once. Without a tutorial it
+    // is passed every step.
+    if (!_tutorialEnabled) {
+        if (const Tutorial* tutorial = Tutorial::instance.get()) {
+            platform::Joystick* stick = joyStick.get();
+            if (tutorial->istutorialOn) {
+                if (stick) {
+                    stick->setEnabled(false);
+                }
+                return;
+            }
+            if (stick) {
+                stick->setEnabled(true);
+            }
+            _tutorialEnabled = true;
+        }
+    }
     Move();
 }
 

@@ -21,7 +21,10 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .field("farClipPlane", &Camera::farClipPlane)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("fogStart", &Camera::fogStart)
-        .field("fogEnd", &Camera::fogEnd);
+        .field("fogEnd", &Camera::fogEnd)
+        .field("cullingMask", &Camera::cullingMask)
+        .field("renderToTexture", &Camera::renderToTexture)
+        .field("textureSize", &Camera::textureSize);
 }
 
 Camera* Camera::main() {
@@ -31,7 +34,8 @@ Camera* Camera::main() {
     Engine& engine = Engine::current();
     if (RenderSystem* rs = engine.subsystem<RenderSystem>()) {
         for (Camera* c : rs->cameras()) {
-            if (c->gameObject().CompareTag(kMainCameraTag) && c->isActiveAndEnabled()) {
+            if (c->gameObject().CompareTag(kMainCameraTag) && c->isActiveAndEnabled() &&
+                !c->renderToTexture) {
                 return c;
             }
         }
@@ -40,7 +44,7 @@ Camera* Camera::main() {
     // Without a render system (a bare test engine) the tag lookup still finds it.
     for (GameObject* o : engine.FindGameObjectsWithTag(kMainCameraTag)) {
         for (Camera* c : o->GetComponents<Camera>()) {
-            if (c->isActiveAndEnabled()) {
+            if (c->isActiveAndEnabled() && !c->renderToTexture) {
                 return c;
             }
         }
@@ -49,7 +53,7 @@ Camera* Camera::main() {
 }
 
 float Camera::aspect() const {
-    return Screen::aspect();
+    return renderToTexture ? 1.f : Screen::aspect();
 }
 
 glm::mat4 Camera::viewMatrix() const {

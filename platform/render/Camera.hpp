@@ -24,10 +24,18 @@ public:
     // Fog towards the background colour from fogStart to fogEnd world units (off when equal).
     float fogStart = 60.f;
     float fogEnd = 220.f;
+    // The layers it draws (bit n for layer n; every layer by default).
+    int cullingMask = -1;
+    // Draws into a picture of its own instead of the screen (shown by a RawImage of the HUD): a
+    // square of `textureSize` pixels over the background colour (alpha included), without sky,
+    // fog or shadows. Such a camera is never the main one.
+    bool renderToTexture = false;
+    int textureSize = 512;
 
     static void Reflect(TypeBuilder<Camera>& t);
 
-    // The enabled camera whose object carries the tag "MainCamera"; null when there is none.
+    // The enabled camera whose object carries the tag "MainCamera" and draws to the screen; null
+    // when there is none.
     static Camera* main();
 
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
@@ -37,6 +45,8 @@ public:
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
 
     float aspect() const;
+    // Whether it draws objects of `layer`.
+    bool draws(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1); }
     // World to camera space: camera space has x right, y up and z forward.
     glm::mat4 viewMatrix() const;
     // Camera space to clip space (OpenGL depth range), for the given aspect ratio.

@@ -321,6 +321,13 @@ struct GlRenderer::Impl {
     std::vector<QuadVertex> quadScratch;
     std::vector<DrawItem> opaque, transparent;
     std::map<std::string, GLuint> textures;
+    // The pictures of the cameras that draw into textures, by camera while it lives.
+    struct Target {
+        std::weak_ptr<char> alive;
+        GLuint fbo = 0, colour = 0, depth = 0;
+        int size = 0;
+    };
+    std::map<const Camera*, Target> targets;
 
     // Uniform locations of the lit program.
     GLuint instanceVbo = 0;
@@ -482,6 +489,12 @@ void GlRenderer::Impl::release() {
     for (auto& [path, texture] : textures) {
         glDeleteTextures(1, &texture);
     }
+    for (auto& [camera, t] : targets) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.colour);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    targets.clear();
     glDeleteBuffers(1, &instanceVbo);
     glDeleteBuffers(1, &quadVbo);
     glDeleteVertexArrays(1, &quadVao);
@@ -624,14 +637,10 @@ unsigned int GlRenderer::spriteTexture(const Sprite& sprite) {
 }
 
 int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
-    Impl& d = *impl_;
-    GLint target = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-
     const Camera* camera = Camera::main();
     if (!camera) {
         for (const Camera* c : scene.cameras()) {
-            if (c->isActiveAndEnabled()) {
+            if (c->isActiveAndEnabled() && !c->renderToTexture) {
                 camera = c;
                 break;
             }
@@ -642,6 +651,80 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return 0;
     }
+    return drawView(scene, *camera, width, height);
+}
+
+int GlRenderer::drawTextures(const RenderSystem& scene) {
+    Impl& d = *impl_;
+    // Pictures of cameras that are gone go with them.
+    for (auto it = d.targets.begin(); it != d.targets.end();) {
+        if (it->second.alive.expired()) {
+            glDeleteFramebuffers(1, &it->second.fbo);
+            glDeleteTextures(1, &it->second.colour);
+            glDeleteRenderbuffers(1, &it->second.depth);
+            it = d.targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!d.status) {
+        return 0;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int drawn = 0;
+    for (const Camera* camera : scene.cameras()) {
+        if (!camera->renderToTexture || !camera->isActiveAndEnabled()) {
+            continue;
+        }
+        const int size = std::clamp(camera->textureSize, 16, 2048);
+        Impl::Target& t = d.targets[camera];
+        if (t.size != size) {
+            if (!t.fbo) {
+                glGenFramebuffers(1, &t.fbo);
+                glGenTextures(1, &t.colour);
+                glGenRenderbuffers(1, &t.depth);
+            }
+            t.alive = camera->lifetime();
+            t.size = size;
+            glBindTexture(GL_TEXTURE_2D, t.colour);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour,
+                                   0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        drawn += drawView(scene, *camera, size, size);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return drawn;
+}
+
+unsigned int GlRenderer::cameraTexture(const Camera& camera) const {
+    const auto it = impl_->targets.find(&camera);
+    return it != impl_->targets.end() && !it->second.alive.expired() ? it->second.colour : 0;
+}
+
+int GlRenderer::drawView(const RenderSystem& scene, const Camera& shot, int width, int height) {
+    Impl& d = *impl_;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const Camera* camera = &shot;
+    // A picture for the HUD: the objects on the camera's layers over its background, without
+    // the world's sky, fog and shadows.
+    const bool toTexture = camera->renderToTexture;
 
     const Light* light = nullptr;
     for (const Light* l : scene.lights()) {
@@ -657,6 +740,9 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
     Color skyAmbient = light ? light->ambientSky : Color(0.50f, 0.54f, 0.64f);
     Color groundAmbient = light ? light->ambientGround : Color(0.32f, 0.29f, 0.28f);
     float shadowStrength = light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.5f;
+    if (toTexture) {
+        shadowStrength = 0.f;
+    }
 
     const GameObject& camObject = camera->gameObject();
     glm::vec3 camPos = camObject.position();
@@ -678,7 +764,7 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
     d.transparent.clear();
     int drawn = 0;
     for (const Renderer* r : scene.renderers()) {
-        if (!r->isVisible()) {
+        if (!r->isVisible() || !camera->draws(r->gameObject().layer())) {
             continue;
         }
         glm::mat4 model = r->drawMatrix();
@@ -742,7 +828,11 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
     Color bg = camera->backgroundColor;
     glm::vec3 top = rgb(bg) * 0.82f + glm::vec3(0.02f, 0.05f, 0.12f);
     glm::vec3 horizon = glm::mix(rgb(bg), glm::vec3(1.f), 0.35f);
-    glClearColor(horizon.r, horizon.g, horizon.b, 1.f);
+    if (toTexture) {
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+    } else {
+        glClearColor(horizon.r, horizon.g, horizon.b, 1.f);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // The camera looks along +z with +x on the right, so faces seen from outside wind
@@ -761,7 +851,7 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
     glUniform3fv(d.uGround, 1, glm::value_ptr(rgb(groundAmbient)));
     glUniform3fv(d.uCameraPos, 1, glm::value_ptr(camPos));
     glUniform3fv(d.uFogColor, 1, glm::value_ptr(horizon));
-    glUniform2f(d.uFog, camera->fogStart, camera->fogEnd);
+    glUniform2f(d.uFog, toTexture ? 0.f : camera->fogStart, toTexture ? 0.f : camera->fogEnd);
     glUniform1f(d.uShadowStrength, shadowStrength);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTexture);
@@ -769,21 +859,23 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
     d.drawItems(d.opaque, false, false);
 
     // The sky only where nothing was drawn.
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glUseProgram(d.sky);
-    glUniform3fv(glGetUniformLocation(d.sky, "uTop"), 1, glm::value_ptr(top));
-    glUniform3fv(glGetUniformLocation(d.sky, "uHorizon"), 1, glm::value_ptr(horizon));
-    glm::mat4 inverseViewProj = glm::inverse(viewProj);
-    glUniformMatrix4fv(glGetUniformLocation(d.sky, "uInverseViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(inverseViewProj));
-    glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glUseProgram(d.lit);
+    if (!toTexture) {
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.sky);
+        glUniform3fv(glGetUniformLocation(d.sky, "uTop"), 1, glm::value_ptr(top));
+        glUniform3fv(glGetUniformLocation(d.sky, "uHorizon"), 1, glm::value_ptr(horizon));
+        glm::mat4 inverseViewProj = glm::inverse(viewProj);
+        glUniformMatrix4fv(glGetUniformLocation(d.sky, "uInverseViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(inverseViewProj));
+        glBindVertexArray(d.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(d.lit);
+    }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -802,13 +894,14 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
                        glm::value_ptr(viewProj));
     glUniform3fv(glGetUniformLocation(d.quad, "uCameraPos"), 1, glm::value_ptr(camPos));
     glUniform3fv(glGetUniformLocation(d.quad, "uFogColor"), 1, glm::value_ptr(horizon));
-    glUniform2f(glGetUniformLocation(d.quad, "uFog"), camera->fogStart, camera->fogEnd);
+    glUniform2f(glGetUniformLocation(d.quad, "uFog"), toTexture ? 0.f : camera->fogStart,
+                toTexture ? 0.f : camera->fogEnd);
     glm::vec3 camRight = camObject.right();
     glm::vec3 camUp = camObject.up();
 
     std::vector<const SpriteRenderer*> sprites;
     for (const SpriteRenderer* s : scene.sprites()) {
-        if (s->isVisible()) {
+        if (s->isVisible() && camera->draws(s->gameObject().layer())) {
             sprites.push_back(s);
         }
     }
@@ -844,7 +937,7 @@ int GlRenderer::draw(const RenderSystem& scene, int width, int height) {
 
     d.quadScratch.clear();
     for (const ParticleSystem* ps : scene.particleSystems()) {
-        if (!ps->isActiveAndEnabled()) {
+        if (!ps->isActiveAndEnabled() || !camera->draws(ps->gameObject().layer())) {
             continue;
         }
         for (const ParticleSystem::Particle& p : ps->particles()) {

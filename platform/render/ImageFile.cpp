@@ -61,4 +61,12 @@ Result<ImageData> ImageFile::load(const std::filesystem::path& path) {
     return decode(bytes.data(), bytes.size(), path.string());
 }
 
+std::string ImageFile::reason(const Status& failure, const std::filesystem::path& path) {
+    std::string why = failure.message();
+    if (const std::string prefix = path.string() + ": "; why.starts_with(prefix)) {
+        why.erase(0, prefix.size());
+    }
+    return why;
+}
+
 } // namespace platform

@@ -18,6 +18,9 @@ public:
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     static Result<ImageData> load(const std::filesystem::path& path);
+    // Why load() refused `path`: its failure message without the file name in front (for a
+    // fault line that names the file already).
+    static std::string reason(const Status& failure, const std::filesystem::path& path);
     // `what` names the bytes in the failure message (a file name, "memory").
     static Result<ImageData> decode(const unsigned char* bytes, std::size_t size,
                                     const std::string& what = "picture");

@@ -86,7 +86,9 @@ void RenderSystem::drawScene(int width, int height) {
             Log::write(gl_->status().message());
         }
     }
-    objectsDrawn_ = gl_->draw(*this, width, height);
+    // The HUD's camera pictures first, so the overlay drawn after the scene shows this frame's.
+    objectsDrawn_ = gl_->drawTextures(*this);
+    objectsDrawn_ += gl_->draw(*this, width, height);
     ++framesDrawn_;
 }
 
@@ -101,6 +103,10 @@ Status RenderSystem::screenshot(const std::string& path) {
         return Status::Fail("screenshot: there is no window to render with");
     }
     return window_->screenshot(path);
+}
+
+unsigned int RenderSystem::cameraTexture(const Camera& camera) const {
+    return gl_ ? gl_->cameraTexture(camera) : 0;
 }
 
 unsigned int RenderSystem::spriteTexture(const Sprite& sprite) {

@@ -46,6 +46,9 @@ public:
     // The OpenGL texture of a sprite's image (for the HUD's images); 0 for shape sprites,
     // unreadable images, and without a window.
     unsigned int spriteTexture(const Sprite& sprite);
+    // The picture a camera that renders to a texture drew in the last frame (for the HUD's raw
+    // images); 0 before its first one and without a window.
+    unsigned int cameraTexture(const Camera& camera) const;
 
     // Frames drawn and objects drawn in the last of them (both stay 0 without a window).
     std::uint64_t framesDrawn() const { return framesDrawn_; }

@@ -43,12 +43,8 @@ std::unique_ptr<Asset> loadSprite(const AssetEntry& entry) {
         }
         Result<ImageData> picture = ImageFile::load(file);
         if (!picture) {
-            // The entry names the file already; the reason is what follows its path.
-            std::string why = picture.message();
-            if (const std::string prefix = file.string() + ": "; why.starts_with(prefix)) {
-                why.erase(0, prefix.size());
-            }
-            entry.fieldFault("image", "a PNG picture the game reads (" + why + ")");
+            entry.fieldFault("image", "a PNG picture the game reads (" +
+                                          ImageFile::reason(picture.status(), file) + ")");
             return nullptr;
         }
         sprite->image = file.string();

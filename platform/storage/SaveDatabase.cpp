@@ -354,4 +354,25 @@ Status SaveDatabase::erase(std::string_view key) {
     return finish(stmt);
 }
 
+Status SaveDatabase::apply(const std::vector<SaveStore::Change>& changes) {
+    // IMMEDIATE takes the write lock at once, so a writer beside us is waited for (busy
+    // timeout) before anything is written rather than in the middle.
+    if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        return Status::Fail(describe(rc));
+    }
+    for (const SaveStore::Change& change : changes) {
+        Status done = change.value ? put(change.key, *change.value) : erase(change.key);
+        if (!done) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return done;
+        }
+    }
+    if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        Status failed = Status::Fail(describe(rc));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return failed;
+    }
+    return Status::Ok();
+}
+
 } // namespace platform

@@ -38,6 +38,8 @@ public:
 
     Status put(std::string_view key, const SaveStore::Value& value);
     Status erase(std::string_view key);
+    // Every change in one transaction: all of them are on disk when it returns, or none.
+    Status apply(const std::vector<SaveStore::Change>& changes);
     void setBusyTimeout(std::chrono::milliseconds timeout);
     const std::filesystem::path& file() const { return file_; }
 

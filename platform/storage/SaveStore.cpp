@@ -195,6 +195,10 @@ void SaveStore::DeleteKey(std::string_view key) {
     logFailure(Erase(key));
 }
 
+void SaveStore::SetMany(const std::vector<Change>& changes) {
+    logFailure(PutMany(changes));
+}
+
 Status SaveStore::Put(std::string_view key, Value value) {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -228,6 +232,33 @@ Status SaveStore::Erase(std::string_view key) {
         s.entries.erase(it);
     }
     return erased;
+}
+
+Status SaveStore::PutMany(const std::vector<Change>& changes) {
+    if (changes.empty()) {
+        return Status::Ok();
+    }
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    Status written = Status::Ok();
+    if (s.database) {
+        if (Status applied = s.database->apply(changes); !applied) {
+            std::string keys;
+            for (const Change& c : changes) {
+                keys += (keys.empty() ? "" : ", ") + c.key;
+            }
+            written = Status::Fail("could not save " + keys + " to " + s.database->file().string() +
+                                   ": " + applied.message());
+        }
+    }
+    for (const Change& c : changes) {
+        if (c.value) {
+            s.entries.insert_or_assign(c.key, *c.value);
+        } else if (const auto it = s.entries.find(c.key); it != s.entries.end()) {
+            s.entries.erase(it);
+        }
+    }
+    return written;
 }
 
 bool SaveStore::HasKey(std::string_view key) {

@@ -46,6 +46,11 @@ public:
         Value value;
         Kind kind() const { return static_cast<Kind>(value.index()); }
     };
+    // One write of a batch: a value to store under `key`, or, without one, the key deleted.
+    struct Change {
+        std::string key;
+        std::optional<Value> value;
+    };
 
     // Opens (creating when missing) `folder`/progress.db. On failure the store stays in memory
     // mode and the status says why.
@@ -83,11 +88,17 @@ public:
     static void SetIntList(std::string_view key, const std::vector<int>& values);
     // Deleting an absent key is not an error.
     static void DeleteKey(std::string_view key);
+    // Several writes that reach disk together or not at all (one transaction), in order: what
+    // one step of play changes in several keys (a purchase that takes diamonds and records the
+    // item) is never cut in half by a crash. Memory takes every change either way; a batch that
+    // cannot be committed is logged as the single writers are, and none of it is on disk.
+    static void SetMany(const std::vector<Change>& changes);
 
     // The same writes for callers that must know whether they reached disk (`coil save`): they
     // log nothing and say what went wrong. The in-memory value changes either way.
     static Status Put(std::string_view key, Value value);
     static Status Erase(std::string_view key);
+    static Status PutMany(const std::vector<Change>& changes);
 
     static bool HasKey(std::string_view key);
 

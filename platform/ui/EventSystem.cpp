@@ -6,6 +6,7 @@
 #include "platform/input/InputSystem.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RawImage.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiSystem.hpp"
 
@@ -20,6 +21,10 @@ bool takesRaycasts(const GameObject& o) {
         }
         if (const auto* image = dynamic_cast<const Image*>(c.get())) {
             if (image->raycastTarget) {
+                return true;
+            }
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+            if (raw->raycastTarget) {
                 return true;
             }
         } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Joystick.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/render/OffScreenIndicator.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/render/Screen.hpp"
@@ -13,6 +14,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CoinFlight.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RawImage.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiRect.hpp"
 #include "platform/ui/UiSystem.hpp"
@@ -131,14 +133,17 @@ void drawShape(ImDrawList* dl, Sprite::Shape shape, ImVec2 a, ImVec2 b, ImU32 co
     }
 }
 
+ImTextureID textureId(unsigned int texture) {
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+}
+
 // The texture of a picture sprite (0 for shapes and unreadable pictures).
 ImTextureID textureOf(const Sprite* sprite) {
     if (!sprite || sprite->image.empty()) {
         return nullptr;
     }
     RenderSystem* render = RenderSystem::current();
-    const unsigned int texture = render ? render->spriteTexture(*sprite) : 0u;
-    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+    return textureId(render ? render->spriteTexture(*sprite) : 0u);
 }
 
 // The rectangle a picture of `sprite` takes inside a..b: all of it, or the centred part with
@@ -265,6 +270,18 @@ void drawImage(ImDrawList* dl, const View& view, const Image& image, const Scree
     paint();
 }
 
+// A camera's picture; GL keeps its rows bottom up.
+void drawRawImage(ImDrawList* dl, const View& view, const RawImage& raw, const ScreenRect& rect) {
+    const Camera* camera = raw.source.get();
+    RenderSystem* render = RenderSystem::current();
+    const unsigned int texture = camera && render ? render->cameraTexture(*camera) : 0u;
+    if (!texture || raw.color.a <= 0.f) {
+        return;
+    }
+    dl->AddImage(textureId(texture), view.topLeft(rect), view.bottomRight(rect), ImVec2(0, 1),
+                 ImVec2(1, 0), colour(raw.color));
+}
+
 // Raised arcade buttons: a darker base under the face, pressed ones sink onto it.
 void drawButton(ImDrawList* dl, const View& view, const Button& button, const Image* image,
                 const ScreenRect& rect, float unit) {
@@ -334,6 +351,24 @@ void drawText(ImDrawList* dl, ImFont* font, const View& view, const Text& text,
     dl->AddText(font, size, p, colour(text.color), text.text.c_str());
 }
 
+void drawVideoProgress(ImDrawList* dl, const VideoPlayer& player, ImVec2 a, ImVec2 b);
+
+// Over a clip's pictures: its caption on a dark band at the foot, and the progress bar.
+void drawVideoBar(ImDrawList* dl, ImFont* font, const VideoPlayer& player, ImVec2 a, ImVec2 b) {
+    const float h = b.y - a.y;
+    const std::string& caption = player.clip->caption();
+    if (!caption.empty()) {
+        const float size = std::max(12.f, h * 0.06f);
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.f, caption.c_str());
+        const float top = b.y - h * 0.1f - size * 1.6f;
+        dl->AddRectFilled(ImVec2(a.x, top), ImVec2(b.x, b.y - h * 0.1f + size * 0.2f),
+                          colour(Color(0.05f, 0.05f, 0.12f, 0.6f)));
+        dl->AddText(font, size, ImVec2((a.x + b.x - extent.x) * 0.5f, top + size * 0.3f),
+                    colour(Color::white()), caption.c_str());
+    }
+    drawVideoProgress(dl, player, a, b);
+}
+
 void drawVideo(ImDrawList* dl, ImFont* font, const View& view, const VideoPlayer& player,
                const ScreenRect& rect) {
     const ImVec2 a = view.topLeft(rect);
@@ -341,6 +376,14 @@ void drawVideo(ImDrawList* dl, ImFont* font, const View& view, const VideoPlayer
     const float w = b.x - a.x;
     const float h = b.y - a.y;
     dl->AddRectFilled(a, b, colour(Color(0.1f, 0.1f, 0.18f, 0.95f)), std::min(w, h) * 0.06f);
+    if (const Sprite* frame = player.clip ? player.clip->frameAt(player.time()) : nullptr) {
+        if (const ImTextureID texture = textureOf(frame)) {
+            dl->AddImageRounded(texture, a, b, ImVec2(0, 0), ImVec2(1, 1), colour(Color::white()),
+                                std::min(w, h) * 0.06f);
+            drawVideoBar(dl, font, player, a, b);
+            return;
+        }
+    }
     const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.45f);
     const float r = std::min(w, h) * 0.16f;
     dl->AddCircleFilled(c, r, colour(Color(1, 1, 1, 0.2f)), 40);
@@ -359,6 +402,12 @@ void drawVideo(ImDrawList* dl, ImFont* font, const View& view, const VideoPlayer
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.f, caption.c_str());
     dl->AddText(font, size, ImVec2(c.x - extent.x * 0.5f, c.y + r * 1.3f), colour(Color::white()),
                 caption.c_str());
+    drawVideoProgress(dl, player, a, b);
+}
+
+void drawVideoProgress(ImDrawList* dl, const VideoPlayer& player, ImVec2 a, ImVec2 b) {
+    const float w = b.x - a.x;
+    const float h = b.y - a.y;
     const double length = player.length();
     const float progress =
         length > 0.0 ? static_cast<float>(std::clamp(player.time() / length, 0.0, 1.0)) : 0.f;
@@ -425,6 +474,9 @@ void drawElement(ImDrawList* dl, ImFont* font, const View& view, GameObject& o,
     }
     if (const Text* text = o.GetComponent<Text>(); text && text->enabled()) {
         drawText(dl, font, view, *text, rect, unit, sink);
+    }
+    if (const RawImage* raw = o.GetComponent<RawImage>(); raw && raw->enabled()) {
+        drawRawImage(dl, view, *raw, rect);
     }
     if (const VideoPlayer* video = o.GetComponent<VideoPlayer>(); video && video->enabled()) {
         drawVideo(dl, font, view, *video, rect);

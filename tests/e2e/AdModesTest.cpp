@@ -40,6 +40,9 @@ struct ModeCase {
     std::vector<std::string> args;
     int interstitials; // the victory's
     bool requests;     // ads are asked for at all
+    // The autopilot stops the multiplier for a rewarded ad whenever one is loaded: paid where the
+    // ad plays to its end.
+    int rewards;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os) {
@@ -49,11 +52,12 @@ void PrintTo(const ModeCase& c, std::ostream* os) {
 class AdModes : public e2e::CoilProcess, public ::testing::WithParamInterface<ModeCase> {
 protected:
     e2e::Outcome simWith(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {"--scene", "2", "--autopilot", "--seconds", "150",
-                                        "--seed",  "7"};
+        std::vector<std::string> all = {
+            "--scene", std::to_string(level()), "--autopilot", "--seconds", "150", "--seed", "7"};
         all.insert(all.end(), args.begin(), args.end());
         return sim(all);
     }
+    static int level() { return e2e::shippedIndex("Level2"); }
 };
 
 TEST_P(AdModes, TheAutopilotWinsAndTheLevelIsReportedOnce) {
@@ -67,20 +71,24 @@ TEST_P(AdModes, TheAutopilotWinsAndTheLevelIsReportedOnce) {
     const nlohmann::json ads = s["ads"];
     EXPECT_EQ(ads["interstitial"]["shows"], GetParam().interstitials) << ads;
     EXPECT_EQ(countOf(run.out, "Showing ads"), static_cast<std::size_t>(GetParam().interstitials));
-    EXPECT_EQ(ads["rewards"], 0) << ads;
+    EXPECT_EQ(ads["rewards"], GetParam().rewards) << ads;
     EXPECT_EQ(countOf(run.out, "Requesting ads"), GetParam().requests ? 1u : 0u);
-    EXPECT_EQ(levelReports(e2e::slurp(saveDir() / "analytics.jsonl")),
-              (std::vector<std::string>{"tenjin LevelStart 2", "gameanalytics start 2",
-                                        "tenjin LevelCompleted 2", "gameanalytics complete 2"}));
+    const std::string n = std::to_string(level());
+    EXPECT_EQ(
+        levelReports(e2e::slurp(saveDir() / "analytics.jsonl")),
+        (std::vector<std::string>{"tenjin LevelStart " + n, "gameanalytics start " + n,
+                                  "tenjin LevelCompleted " + n, "gameanalytics complete " + n}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, AdModes,
-                         ::testing::Values(ModeCase{"fill", {"--ads", "fill"}, 1, true},
-                                           ModeCase{"nofill", {"--ads", "nofill"}, 0, true},
-                                           ModeCase{"fail", {"--ads", "fail"}, 1, true},
-                                           ModeCase{"slow", {"--ads", "slow"}, 1, true},
-                                           ModeCase{"close", {"--ads", "close"}, 1, true},
-                                           ModeCase{"netoff", {"--net", "off"}, 0, false}),
+                         ::testing::Values(ModeCase{"fill", {"--ads", "fill"}, 1, true, 1},
+                                           ModeCase{"nofill", {"--ads", "nofill"}, 0, true, 0},
+                                           ModeCase{"fail", {"--ads", "fail"}, 1, true, 0},
+                                           ModeCase{"slow", {"--ads", "slow"}, 1, true, 1},
+                                           // The multiplier's ad closed unpaid: the victory runs
+                                           // again, with its interstitial.
+                                           ModeCase{"close", {"--ads", "close"}, 2, true, 0},
+                                           ModeCase{"netoff", {"--net", "off"}, 0, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ReviveCase {

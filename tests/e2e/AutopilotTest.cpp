@@ -48,10 +48,40 @@ TEST_P(AutopilotWins, StoresTheNextLevelAndTheTotals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, AutopilotWins,
-                         ::testing::Values(Level{1, "25"}, Level{2, "41", true}, Level{3, "32"},
-                                           Level{4, "30"}, Level{5, "32"}),
+                         ::testing::Values(Level{1, "25"}, Level{2, "51", true}, Level{3, "38"},
+                                           Level{4, "48"}, Level{5, "38"}),
                          [](const ::testing::TestParamInfo<Level>& info) {
                              return "Level" + std::to_string(info.param.scene);
                          });
+
+// A level added to the campaign by name: the timed vacuum level.
+TEST_F(AutopilotWins, TheTimedVacuumLevelBeforeItsClockRunsOut) {
+    const nlohmann::json build = nlohmann::json::parse(
+        e2e::slurp(std::filesystem::path(COIL_SOURCE_DIR) / "content" / "build.json"));
+    const auto& scenes = build["scenes"];
+    const auto it = std::find(scenes.begin(), scenes.end(), "scenes/VacuumDash.json");
+    ASSERT_NE(it, scenes.end());
+    const std::string scene = std::to_string(it - scenes.begin());
+    const e2e::Outcome run =
+        sim({"--scene", scene, "--autopilot", "--seconds", "30", "--seed", "7"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json s = run.summary();
+    EXPECT_EQ(s["victory"], true) << s;
+    EXPECT_EQ(s["defeat"], false) << s;
+}
+
+// The keen player: with gold for two upgrades it buys them (the cheapest first) before its first
+// touch, and it stops the multiplier on the claim panel.
+TEST_F(AutopilotWins, AKeenPlayerBuysUpgradesAndUsesTheMultiplier) {
+    store("totalScore", "int", "250");
+    const e2e::Outcome run = sim({"--scene", "1", "--autopilot", "--seconds", "30", "--seed", "7"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json s = run.summary();
+    EXPECT_EQ(s["victory"], true) << s;
+    EXPECT_EQ(saved("snakeLevel"), "2") << "size, at 100";
+    EXPECT_EQ(saved("goldForLoader"), "200") << "then the loader, at 100";
+    EXPECT_EQ(saved("goldForEat"), "500") << "the eat upgrade at 500 is more than 50";
+    EXPECT_NE(run.out.find("Claim3XMultiplayer"), std::string::npos);
+}
 
 } // namespace

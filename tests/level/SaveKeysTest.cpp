@@ -128,7 +128,7 @@ TEST_F(SaveKeysTest, AValueItsMeaningDoesNotAllowIsRepairedOnceAndValidOnesAreKe
         {"unlock flag of 5", "rewardSkin3", 5, 0,
          "Saved progress: rewardSkin3 holds 5, outside 0 to 1; using 0"},
         {"next skin to buy below the first", "UnlockIndexValue", -3, 1,
-         "Saved progress: UnlockIndexValue holds -3, outside 0 to 2147483647; using 1"},
+         "Saved progress: UnlockIndexValue holds -3, outside 1 to 2147483647; using 1"},
         {"accessory index below none", "SelectedSnakeIndexAccess", -7, -1,
          "Saved progress: SelectedSnakeIndexAccess holds -7, outside -1 to 9; using -1"},
         {"NaN recharge rate", "loadTime", kNaN, 0.f,

@@ -1,5 +1,8 @@
 #include "tests/level/LevelScene.hpp"
 
+#include "platform/ui/Button.hpp"
+#include "screens/RewardUnlockChecker.hpp"
+
 #include <limits>
 #include <string>
 
@@ -20,6 +23,10 @@ protected:
         frames(1);
         ui->loadCount = loadCount;
         popup->isSkinTotalFinished = allItemsGiven;
+        // The popup's pick of this level found an item to offer.
+        platform::GameObject& offered = engine.activeScene().CreateObject("OfferedItem");
+        offered.AddComponent<RewardUnlockChecker>();
+        popup->unlockButton = offered.AddComponent<platform::Button>();
     }
     void earn(int gold, int diamonds) {
         gm->CurrentLevelGold(gold);

@@ -3,6 +3,7 @@
 #include "platform/content/AssetLibrary.hpp"
 #include "platform/render/PngWriter.hpp"
 #include "platform/render/Sprite.hpp"
+#include "platform/ui/VideoClip.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,5 +103,44 @@ TEST(PngWriter, AWrittenPictureLoadsAsASpriteWithEveryPixelAsWritten) {
                   std::string::npos)
             << faults;
     }
+    fs::remove_all(root);
+}
+
+TEST(PngWriter, VideoFramesAreDecodedAtLoadAndADamagedOneIsAFault) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("coil-png-video-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "assets" / "video");
+    const std::vector<unsigned char> rgba(6 * 4 * 4, 200);
+    const platform::Status written =
+        PngWriter::write((root / "assets" / "video" / "f0.png").string(), 6, 4, rgba);
+    ASSERT_TRUE(written) << written.message();
+    const std::vector<unsigned char> file = PngWriter::encode(6, 4, rgba);
+    std::ofstream(root / "assets" / "video" / "cut.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size() / 2));
+    std::ofstream(root / "assets" / "video.json") << R"({"kind": "video", "assets": {
+              "Good": {"length": 1, "frames": ["video/f0.png", "video/f0.png"]},
+              "Cut": {"length": 1, "frames": ["video/f0.png", "video/cut.png"]}}})";
+
+    auto& library = platform::AssetLibrary::instance();
+    std::string faults;
+    for (const auto& report : library.load(root)) {
+        faults += report.faults.text();
+    }
+    auto* good = dynamic_cast<platform::VideoClip*>(library.find(root, "video", "Good"));
+    ASSERT_NE(good, nullptr) << faults;
+    ASSERT_EQ(good->frames().size(), 2u);
+    for (const auto& frame : good->frames()) {
+        ASSERT_NE(frame->pixels, nullptr);
+        EXPECT_EQ(frame->pixels->rgba, rgba);
+        EXPECT_EQ(frame->size, glm::vec2(6, 4));
+    }
+    EXPECT_EQ(library.find(root, "video", "Cut"), nullptr);
+    EXPECT_NE(faults.find("Cut: video.frames: PNG pictures the game reads; \"video/cut.png\" is "
+                          "not (damaged picture"),
+              std::string::npos)
+        << faults;
     fs::remove_all(root);
 }

@@ -9,6 +9,10 @@
 #include "platform/render/RenderSystem.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/render/Window.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/RawImage.hpp"
+#include "platform/ui/UiRect.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "tests/render/RenderDemo.hpp"
 
 #include <gtest/gtest.h>
@@ -290,3 +294,66 @@ TEST(WindowWithoutDisplay, AHiddenWindowRendersOffScreen) {
         setenv("DISPLAY", keep.c_str(), 1);
     }
 }
+namespace {
+
+// A camera that draws into a picture of its own sees only its layers, and the HUD shows its
+// picture in a raw image; the main camera leaves those layers out.
+TEST_F(WindowRender, ACameraPictureShowsInTheHudAndOnlyThere) {
+    auto& ui = engine.addSubsystem(std::make_unique<platform::UiSystem>());
+    ui.attachWindow(window);
+    platform::Scene& scene = engine.activeScene();
+    constexpr int kShelf = 5;
+    platform::Material red("Red", platform::Color(1.f, 0.05f, 0.05f, 1.f));
+
+    platform::GameObject& main = scene.CreateObject("Main");
+    main.setTag("MainCamera");
+    main.setPosition({0.f, 0.f, -10.f});
+    auto& mainCam = main.AddComponent<platform::Camera>();
+    mainCam.backgroundColor = platform::Color(0.1f, 0.2f, 0.9f, 1.f);
+    mainCam.cullingMask = ~(1 << kShelf);
+    box("InFrontOfTheMainCamera", {0.f, 0.f, 0.f}, red).setLayer(kShelf);
+
+    platform::GameObject& shelf = scene.CreateObject("ShelfCamera");
+    shelf.setPosition({0.f, -300.f, -6.f});
+    auto& shelfCam = shelf.AddComponent<platform::Camera>();
+    shelfCam.renderToTexture = true;
+    shelfCam.textureSize = 256;
+    shelfCam.cullingMask = 1 << kShelf;
+    shelfCam.backgroundColor = platform::Color(0.f, 0.f, 0.f, 0.f);
+    box("OnTheShelf", {0.f, -300.f, 0.f}, red).setLayer(kShelf);
+
+    platform::GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    platform::GameObject& view = scene.CreateObject("View", &canvas);
+    auto& rect = view.AddComponent<platform::UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.f, 1.f};
+    rect.anchoredPosition = {150.f, -150.f};
+    rect.sizeDelta = {300.f, 300.f};
+    view.AddComponent<platform::RawImage>().source = shelfCam;
+
+    engine.run(0.2f);
+    auto dir = std::filesystem::temp_directory_path() / ("coil-raw-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "raw.png").string();
+    ASSERT_TRUE(render->screenshot(path));
+    PngImage img = PngImage::read(path);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(img.ok()) << img.error;
+    // Rows are top first: the raw image covers the top-left 300 x 300 pixels.
+    auto isRed = [&](int x, int y) {
+        const unsigned char* p = img.pixel(x, y);
+        return p[0] > 150 && p[1] < 80 && p[2] < 80;
+    };
+    int inView = 0, outside = 0;
+    for (int y = 0; y < img.height; y += 2) {
+        for (int x = 0; x < img.width; x += 2) {
+            if (isRed(x, y)) {
+                (x < 300 && y < 300 ? inView : outside) += 1;
+            }
+        }
+    }
+    EXPECT_GT(inView, 500) << "the shelf's box, seen by its camera, in the raw image";
+    EXPECT_EQ(outside, 0) << "the main camera draws nothing of the shelf's layer";
+}
+
+} // namespace

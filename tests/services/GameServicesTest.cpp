@@ -1,4 +1,4 @@
-#include "tests/services/GameFixture.hpp"
+#include "tests/support/GameFixture.hpp"
 
 #include "level/SaveKeys.hpp"
 #include "platform/ui/Image.hpp"

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/UiRect.hpp"
+#include "screens/Tutorial.hpp"
 
 #include <glm/geometric.hpp>
 
@@ -205,6 +206,27 @@ TEST_F(HeadControl, StoppedSnakeCountsAsGroundedAndDoesNotSteer) {
     EXPECT_FALSE(movement->_isStatusCheck);
     EXPECT_EQ(movement->v, 0.f);
     EXPECT_NEAR(headBody->velocity().z, 0.f, 1e-4f);
+}
+
+TEST_F(HeadControl, AnOpenTutorialHoldsTheHeadAndItsStickUntilItCloses) {
+    Tutorial* tutorial = nullptr;
+    build([&](Scene& s) {
+        tutorial = &s.CreateObject("Tutorial").AddComponent<Tutorial>();
+        tutorial->tutvideo1 = &s.CreateObject("Panel");
+    });
+    frame();
+    beginPlay();
+    ASSERT_TRUE(tutorial->istutorialOn);
+    input.injectJoystick(0.f, 1.f);
+    seconds(0.5f);
+    EXPECT_FALSE(movement->joyStick->enabled()) << "the stick is off while the tutorial is open";
+    EXPECT_NEAR(headBody->velocity().z, 0.f, 1e-4f);
+    const float z = head->position().z;
+    tutorial->TutClose();
+    seconds(0.5f);
+    EXPECT_TRUE(movement->joyStick->enabled());
+    EXPECT_TRUE(movement->_tutorialEnabled);
+    EXPECT_GT(head->position().z, z + 1.f) << "steering again";
 }
 
 TEST_F(HeadControl, TailBlinksForThreeSecondsFromTheFirstOfOverlappingBlinks) {

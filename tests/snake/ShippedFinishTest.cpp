@@ -16,16 +16,7 @@ namespace {
 using platform::GameObject;
 
 // The shipped pole-and-diamond level, its crowd taken away so that only the finish is left.
-class ShippedPole : public shipped::ShippedLevel {
-protected:
-    int indexOf(const std::string& scene) {
-        platform::Result<platform::BuildList> loaded = content.loadBuildList();
-        EXPECT_TRUE(loaded.ok()) << loaded.message();
-        const platform::BuildList list = loaded ? loaded.value() : platform::BuildList{};
-        const auto it = std::find(list.names.begin(), list.names.end(), scene);
-        return it == list.names.end() ? -1 : static_cast<int>(it - list.names.begin());
-    }
-};
+class ShippedPole : public shipped::ShippedLevel {};
 
 TEST_F(ShippedPole, TheEmptiedPlazaAsksForTheClimbAndTheDiamondAtTheTopWins) {
     const int index = indexOf("DiamondSpire");

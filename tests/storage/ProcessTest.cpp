@@ -107,6 +107,59 @@ TEST_F(Processes, KilledWriterLosesAtMostTheWriteInFlight) {
     }
 }
 
+// A purchase takes its price and records the item in one batch. The child buys one item after
+// another; killed at any moment, the store must hold a whole number of purchases: what is left
+// of the diamonds and the items owned always add up to what it started with.
+TEST_F(Processes, KilledBuyerKeepsEitherTheDiamondsOrTheItem) {
+    constexpr int kStart = 10000000;
+    constexpr int kPrice = 7;
+    for (int round = 0; round < 3; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const fs::path path = folder.path();
+        const pid_t child = spawn([&] {
+            close(fds[0]);
+            if (!SaveStore::Open(path)) {
+                return 3;
+            }
+            int diamonds = SaveStore::GetInt("totalDiamond", kStart);
+            for (int owned = SaveStore::GetInt("UnlockIndexValueAccess") + 1;; ++owned) {
+                diamonds -= kPrice;
+                const platform::Status bought =
+                    SaveStore::PutMany({{"totalDiamond", diamonds},
+                                        {"note", std::string(owned % 900, 'n')},
+                                        {"UnlockIndexValueAccess", owned}});
+                if (!bought || !writeAll(fds[1], &owned, sizeof owned)) {
+                    return 4;
+                }
+            }
+        });
+        ASSERT_GT(child, 0);
+        close(fds[1]);
+        int last = -1;
+        int value = 0;
+        for (int n = 0; n < 150 + round * 211 && read(fds[0], &value, sizeof value) == sizeof value;
+             ++n) {
+            last = value;
+        }
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself with " << status;
+        close(fds[0]);
+        ASSERT_GT(last, 0);
+
+        EXPECT_EQ(integrityCheck(folder.file("progress.db")), "ok");
+        ASSERT_TRUE(SaveStore::Open(folder.path()));
+        const int owned = SaveStore::GetInt("UnlockIndexValueAccess");
+        EXPECT_GE(owned, last);
+        EXPECT_EQ(SaveStore::GetInt("totalDiamond") + owned * kPrice, kStart)
+            << "a purchase was half saved";
+        EXPECT_EQ(SaveStore::GetString("note").size(), static_cast<std::size_t>(owned % 900));
+        SaveStore::Close();
+    }
+}
+
 // Two processes writing the same folder at once: every write of both is kept.
 TEST_F(Processes, TwoWritersShareOneFolder) {
     constexpr int kWrites = 300;

@@ -215,6 +215,40 @@ TEST_F(Store, OpenFailsClearlyWhenTheFolderCannotBeMade) {
     EXPECT_TRUE(log.lines().empty()) << "the caller reports it";
 }
 
+// A batch reaches disk as a whole: written together, and when it cannot be committed (another
+// writer holds the lock) none of it is on disk, with one line naming its keys.
+TEST_F(Store, ABatchIsOnDiskWholeOrNotAtAll) {
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    SaveStore::SetMany({{"totalDiamond", 90}, {"UnlockIndexValue", 2}, {"gone", std::nullopt}});
+    SaveStore::SetInt("stale", 1);
+    SaveStore::SetMany({{"stale", std::nullopt}, {"totalScore", 5}});
+    reopen();
+    EXPECT_EQ(SaveStore::GetInt("totalDiamond"), 90);
+    EXPECT_EQ(SaveStore::GetInt("UnlockIndexValue"), 2);
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 5);
+    EXPECT_FALSE(SaveStore::HasKey("stale"));
+
+    SaveStore::SetBusyTimeout(std::chrono::milliseconds(50));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        SaveStore::SetMany({{"totalDiamond", 40}, {"UnlockIndexValue", 3}});
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{
+                      "Saved progress: could not save totalDiamond, UnlockIndexValue "
+                      "to " +
+                      db().string() + ": the file is locked by another process (waited 50 ms)"});
+        EXPECT_EQ(SaveStore::GetInt("totalDiamond"), 40) << "play goes on with the values";
+    }
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    reopen();
+    EXPECT_EQ(SaveStore::GetInt("totalDiamond"), 90);
+    EXPECT_EQ(SaveStore::GetInt("UnlockIndexValue"), 2);
+}
+
 // A second writer holding the lock past the timeout makes a write fail with a clear line; the
 // game keeps the value in memory and later writes go through again.
 TEST_F(Store, WriteWaitsForTheLockThenReportsIt) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace shipped {
@@ -69,6 +70,16 @@ protected:
         seconds(s);
         input->injectJoystick(0.f, 0.f);
         frame(2);
+    }
+
+    // The build index of a shipped scene, by its name; -1 when the build list has no such scene.
+    // Levels are added to the build list over time, so tests never name one by a fixed index.
+    int indexOf(const std::string& scene) {
+        const platform::Result<platform::BuildList> loaded = content.loadBuildList();
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
+        const platform::BuildList list = loaded ? loaded.value() : platform::BuildList{};
+        const auto it = std::find(list.names.begin(), list.names.end(), scene);
+        return it == list.names.end() ? -1 : static_cast<int>(it - list.names.begin());
     }
 
     // A copy of a shipped template, placed in the level.
