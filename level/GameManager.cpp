@@ -213,6 +213,12 @@ template <class T> T* entryOf(const std::vector<T*>& list, int i) {
 // --- Properties -----------------------------------------------------------------------------
 
 void GameManager::TargetCount(int value) {
+    // A boss level counts its swallows here but not its kills, and its minions were never among
+    // the targets counted at the start: a swallowed minion would take the count below zero. What
+    // wins a boss level is its empty minion holder, so the count stops at nothing left.
+    if (isBossLevel && value < 0) {
+        value = 0;
+    }
     _targetCount = value;
     events.targetCountChanged.emit(value);
 }

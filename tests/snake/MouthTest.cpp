@@ -213,6 +213,22 @@ TEST_F(Mouth, LastTwoTargetsLetTheMouthCatchWhileBusyAndTakeTheSwallowOver) {
     EXPECT_EQ(gm->TargetCount(), 1);
 }
 
+// A boss level's minions were never counted among its targets, yet each swallow counts down:
+// the targets left stop at none on a boss level, and go on down elsewhere as the rules write.
+TEST_F(Mouth, SwallowsPastTheLastTargetLeaveABossLevelAtNoneLeft) {
+    buildMouth();
+    for (const bool boss : {true, false}) {
+        SCOPED_TRACE(boss ? "boss level" : "plain level");
+        gm->isBossLevel = boss;
+        gm->TargetCount(1);
+        for (const char* name : {"Minion0", "Minion1"}) {
+            mouth->OnTriggerEnter(person(name));
+            ASSERT_TRUE(finishSwallow());
+        }
+        EXPECT_EQ(gm->TargetCount(), boss ? 0 : -1);
+    }
+}
+
 TEST_F(Mouth, DrawnInPickUpsPayAsTheyEnterTheSuctionZone) {
     struct Case {
         const char* name;
