@@ -17,6 +17,7 @@
 #include "platform/input/Application.hpp"
 #include "platform/input/InputSystem.hpp"
 #include "platform/input/KeyCode.hpp"
+#include "platform/render/FramePacer.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/render/WindowLibrary.hpp"
 #include "platform/services/AnalyticsLog.hpp"
@@ -459,20 +460,18 @@ int Simulation::runWindow() {
     }
     installStopSignals();
     using Clock = std::chrono::steady_clock;
+    // Frames follow the display's refresh where vsync works; elsewhere they are capped at the
+    // game's target frame rate (never above the display's).
+    platform::FramePacer pacer(window.vsync(), window.refreshRate());
     auto last = Clock::now();
     while (!window.shouldClose() && !stopRequested) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.step(dt);
-        // Pace to the target frame rate when vsync does not.
-        int fps = engine.targetFrameRate();
-        if (fps > 0 && fps < 1000) {
-            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(frameEnd);
-        }
+        pacer.frameDone(engine.targetFrameRate(), window.drawSeconds());
     }
+    platform::Log::write(pacer.summary());
     window.removeEventHandler(focus);
     return 0;
 }
