@@ -74,6 +74,13 @@ MATERIALS = {
     "Sign": {"color": "#fff3b0", "glossiness": 0.2, "emission": [0.2, 0.2, 0.1]},
     "Lily": {"color": "#3aa655", "glossiness": 0.3},
     "Petal": {"color": "#ff8fab", "glossiness": 0.3},
+    "FeastFloor": {"color": "#d9a25f", "glossiness": 0.3},
+    "FeastFloorDark": {"color": "#c08648", "glossiness": 0.3},
+    "FeastRim": {"color": "#f6d365", "glossiness": 0.6, "emission": [0.3, 0.22, 0.05]},
+    "FeastCloth": {"color": "#c9303e", "glossiness": 0.15},
+    "FeastClothLight": {"color": "#f3e6d0", "glossiness": 0.15},
+    "FeastBread": {"color": "#b8742f", "glossiness": 0.2},
+    "Lantern": {"color": "#ffcf5a", "glossiness": 0.4, "emission": [0.9, 0.6, 0.15]},
     "Meadow": {"color": "#9ad66b", "glossiness": 0.25},
     "MeadowDark": {"color": "#86c25a", "glossiness": 0.25},
 }
@@ -542,6 +549,58 @@ def twin_islands():
     return scene({"name": "Level", "children": kids}, targets, [], {})
 
 
+def feast_hall():
+    """A harvest feast on a wooden dance floor, a reward break after the first levels: the
+    villagers sit round four picnic cloths and a long table, the mouth is wide open (the bonus
+    mouth), and no food is laid out, for the people are the feast. Lanterns and a golden trim
+    mark the edges of the floor."""
+    rng = random.Random(83)
+    width, length, centre = 20, 30, 12
+    kids = [mesh("Water", "plane", "Water", (0, -1.6, centre), (44, 1, 44), shadow=False),
+            {"name": "Ground", "layer": 11, "position": [0, -0.5, centre], "scale": [width, 1, length],
+             "components": {"MeshRenderer": {"mesh": "box", "materials": ["FeastFloor"], "castShadow": False},
+                            "BoxCollider": {}}},
+            mesh("Side", "box", "Planks", (0, -1.2, centre), (width + 0.2, 1.4, length + 0.2), shadow=False)]
+    # Floor boards across the whole floor, then the golden trim along its four edges.
+    for i, x in enumerate(range(-width // 2 + 1, width // 2, 2)):
+        if i % 2 == 0:
+            kids.append(mesh("Board", "box", "FeastFloorDark", (x, 0.003, centre), (1.0, 0.006, length - 0.4), shadow=False))
+    for x in (-width / 2 + 0.15, width / 2 - 0.15):
+        kids.append(mesh("Rim", "box", "FeastRim", (x, 0.01, centre), (0.3, 0.02, length), shadow=False))
+    for z in (centre - length / 2 + 0.15, centre + length / 2 - 0.15):
+        kids.append(mesh("Rim", "box", "FeastRim", (0, 0.01, z), (width, 0.02, 0.3), shadow=False))
+    # Lanterns on posts just outside the floor, along both long sides.
+    for z in range(centre - length // 2 + 2, centre + length // 2, 6):
+        for x in (-width / 2 - 0.5, width / 2 + 0.5):
+            kids.append({"name": "Lantern", "position": [x, 0, z], "children": [
+                mesh("Post", "cylinder", "Log", (0, 0.4, 0), (0.12, 1.6, 0.12)),
+                mesh("Light", "sphere", "Lantern", (0, 2.1, 0), (0.45, 0.45, 0.45), shadow=False)]})
+    cloths = [(-5, 6), (5, 6), (-5, 19), (5, 19)]
+    table = (0, 12.5)
+    decor = []
+    for i, (x, z) in enumerate(cloths):
+        decor.append(mesh("Cloth", "box", "FeastCloth" if i % 2 == 0 else "FeastClothLight", (x, 0.008, z), (3.2, 0.012, 3.2), shadow=False))
+        for dx, dz, mat in ((-0.6, 0.4, "Apple"), (0.5, -0.3, "FeastBread"), (0.2, 0.7, "FlowerYellow")):
+            decor.append(mesh("Dish", "sphere", mat, (x + dx, 0.12, z + dz), (0.28, 0.2, 0.28), shadow=False))
+    decor.append(mesh("TableCloth", "box", "FeastClothLight", (table[0], 0.01, table[1]), (1.6, 0.016, 6.5), shadow=False))
+    for dz in (-2.4, -0.8, 0.8, 2.4):
+        decor.append(mesh("Dish", "sphere", "FeastBread" if dz < 0 else "Apple", (table[0], 0.12, table[1] + dz), (0.3, 0.2, 0.3), shadow=False))
+    # The villagers: a ring round each cloth, a row down each side of the table, a few dancers.
+    spots = []
+    for x, z in cloths:
+        for k in range(6):
+            a = k * math.pi / 3 + rng.uniform(-0.2, 0.2)
+            spots.append((x + 2.1 * math.cos(a), z + 2.1 * math.sin(a)))
+    for dz in (-2.4, -0.8, 0.8, 2.4):
+        spots += [(table[0] - 1.5, table[1] + dz), (table[0] + 1.5, table[1] + dz)]
+    taken = [(0, 0, 4)] + [(x, z, 1.1) for x, z in spots]
+    spots += scatter(rng, 4, (-7.5, 7.5), (3, 25), taken, 1.4)
+    targets = [person(i, p, SKINS[i % 3], SHIRTS[i % 4], "Person", rng.choice([0, 90, 180, 270]))
+               for i, p in enumerate(spots)]
+    extra = [{"name": "Props", "children": decor}]
+    return scene({"name": "Level", "children": kids}, targets, extra, {"isBonusTypeEnabled": True})
+
+
 SCENES = {
     "CageYard": cage_yard,
     "GiftGarden": gift_garden,
@@ -549,6 +608,7 @@ SCENES = {
     "SerpentPond": serpent_pond,
     "HammerKing": lambda: boss_level("HammerKing", 53, 8, 22, 7, 20, ("ArenaStone", "ArenaTile", "ArenaTile")),
     "TwinIslands": twin_islands,
+    "FeastHall": feast_hall,
     "TotemThrone": lambda: boss_level("TotemThrone", 61, 0, 12, 6, 14, ("Sand", "Rock", "Dirt"), totems=[(-4, 6), (4, 6)]),
 }
 
