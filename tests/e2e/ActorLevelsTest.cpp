@@ -26,8 +26,7 @@ int buildIndexOf(const std::string& scene) {
 
 struct ActorLevel {
     const char* scene;
-    // A boss level counts what the mouth swallows but not what the body kills, so its targets
-    // left can end below zero; the others end at zero.
+    // A boss level is won by its empty minion holder, once the boss has been encircled.
     bool boss = false;
 };
 
@@ -53,9 +52,7 @@ TEST_P(ActorLevelWins, WithinTwoMinutesForEverySeed) {
         EXPECT_EQ(s["scene"], index) << s;
         EXPECT_EQ(s["victory"], true) << s;
         EXPECT_EQ(s["defeat"], false) << s;
-        if (!level.boss) {
-            EXPECT_EQ(s["targetsLeft"], 0) << s;
-        }
+        EXPECT_EQ(s["targetsLeft"], 0) << s;
         EXPECT_EQ(saved("Level"), std::to_string(index + 1));
         if (level.boss) {
             // The boss was encircled at least once on the way.

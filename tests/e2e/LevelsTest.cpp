@@ -60,4 +60,34 @@ TEST_F(LevelsTest, FaultyContentPrintsNothingAndExitsOne) {
     EXPECT_NE(extra.err.find("usage: coil levels"), std::string::npos) << extra.err;
 }
 
+// The feast's kind comes from its level manager's bonus flag: the shipped level is a bonus
+// level, the same scene with the flag cleared is a plain one.
+TEST_F(LevelsTest, TheFeastIsABonusLevelByItsFlag) {
+    const fs::path content = saveDir().parent_path() / "content";
+    fs::copy(fs::path(COIL_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    const fs::path scene = content / "scenes" / "FeastHall.json";
+    const int index = e2e::shippedIndex("FeastHall");
+    ASSERT_GT(index, 0);
+    for (const bool bonus : {true, false}) {
+        SCOPED_TRACE(bonus ? "flag set" : "flag cleared");
+        nlohmann::json doc = nlohmann::json::parse(e2e::slurp(scene));
+        for (auto& o : doc["objects"]) {
+            if (o.value("name", "") == "Managers") {
+                o["components"]["GameManager"]["isBonusTypeEnabled"] = bonus;
+            }
+        }
+        std::ofstream(scene) << doc.dump(1);
+        ::setenv("COIL_CONTENT_DIR", content.c_str(), 1);
+        const e2e::Outcome run = coil({"levels"});
+        ::unsetenv("COIL_CONTENT_DIR");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_GT(lines.size(), static_cast<std::size_t>(index));
+        const nlohmann::json j = nlohmann::json::parse(lines[index]);
+        EXPECT_EQ(j["scene"], "FeastHall");
+        EXPECT_EQ(j["kinds"], nlohmann::json::array({bonus ? "bonus" : "plain"})) << j;
+        EXPECT_GT(j["targets"].get<int>(), 20) << "a feast full of people";
+    }
+}
+
 } // namespace

@@ -166,4 +166,32 @@ TEST_F(LevelContacts, TheMouthCatchesWithItsSphereAndTheCatchClosesIt) {
     }
 }
 
+// The feast is a bonus level: its mouth catches with the mesh collider, and a swallow opens the
+// mesh again, never the sphere.
+TEST_F(LevelContacts, TheBonusLevelsMouthCatchesWithItsMesh) {
+    const int feast = indexOf("FeastHall");
+    ASSERT_GT(feast, 0);
+    load(feast);
+    frame();
+    ASSERT_TRUE(gm->isBonusTypeEnabled);
+    EatScript* mouth = EatScript::instance.get();
+    ASSERT_NE(mouth, nullptr);
+    auto* sphere = static_cast<platform::SphereCollider*>(mouth->scoll.get());
+    auto* mesh = static_cast<platform::MeshCollider*>(mouth->mcoll.get());
+    EXPECT_TRUE(mesh->enabled());
+    EXPECT_FALSE(sphere->enabled());
+
+    const int targets = gm->TargetCount();
+    const glm::vec3 m = mouth->gameObject().position();
+    GameObject* person = spawn("Person", {m.x, 0.f, m.z + 0.3f});
+    frame(2);
+    ASSERT_EQ(mouth->_hitTarget.get(), person);
+    EXPECT_FALSE(mesh->enabled()) << "the catch closes the live mouth";
+    seconds(3.f);
+    EXPECT_FALSE(mouth->isSwallow);
+    EXPECT_EQ(gm->TargetCount(), targets - 1);
+    EXPECT_TRUE(mesh->enabled()) << "the swallow opens the mesh again";
+    EXPECT_FALSE(sphere->enabled());
+}
+
 } // namespace
