@@ -5,6 +5,10 @@
 //
 //   BM_Level5Frame            the shipped Level5 (64 people in four groups)
 //   BM_LevelFrame/N           every level of the build list
+//   BM_LevelLoad/N            loading every level of the build list from content already read:
+//                             the scene built, its objects created and activated, its navigation
+//                             mesh baked (the cost a player waits for between two levels)
+//   BM_BusiestLevelFrame      the campaign level with the most objects, played
 //   BM_StressCrowd/N          Level5 grown to N crowd members with copies of the person
 //                             template, spread over a larger ground around the snake
 //   BM_SpawnFirstFrame/N      the one frame after Level5 has grown to N members mid-play
@@ -24,12 +28,15 @@
 #include "platform/storage/SaveStore.hpp"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,6 +49,30 @@ constexpr int kLevel5 = 5;
 // Frames before timing starts: the level's first second, the first touch, the body's start.
 constexpr int kWarmUpFrames = 150;
 constexpr int kTimedFrames = 1200;
+
+// The scene names of the shipped build list, by build index (read before any benchmark runs, so
+// that every level added to the campaign is measured).
+std::vector<std::string> shippedScenes() {
+    std::ifstream in(COIL_SOURCE_DIR "/content/build.json");
+    const nlohmann::json build = nlohmann::json::parse(in, nullptr, false);
+    std::vector<std::string> names;
+    if (build.is_object() && build.contains("scenes") && build["scenes"].is_array()) {
+        for (const auto& entry : build["scenes"]) {
+            const std::string file = entry.is_string() ? entry.get<std::string>() : "";
+            const std::size_t slash = file.find_last_of('/');
+            const std::size_t dot = file.rfind(".json");
+            const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+            names.push_back(file.substr(from, dot == std::string::npos ? dot : dot - from));
+        }
+    }
+    return names;
+}
+
+// The last build index of the campaign (at least 1, so that a broken list still shows up as
+// a skipped benchmark rather than none).
+int lastLevel() {
+    return std::max(1, static_cast<int>(shippedScenes().size()) - 1);
+}
 
 // Everything a headless run has, except the renderer.
 struct Game {
@@ -124,7 +155,74 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)
     ->ArgName("level")
-    ->DenseRange(1, 18)
+    ->DenseRange(1, lastLevel())
+    ->UseManualTime()
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+
+// Loading each level of the build list again and again, from content read once: what a restart
+// or the step to the next level costs, the navigation mesh included.
+void BM_LevelLoad(benchmark::State& state) {
+    const int index = static_cast<int>(state.range(0));
+    const std::vector<std::string> scenes = shippedScenes();
+    if (index < static_cast<int>(scenes.size())) {
+        state.SetLabel(scenes[index]);
+    }
+    Game game;
+    if (!game.load(index, state)) {
+        return;
+    }
+    for (auto _ : state) {
+        if (!game.engine.loadNow(index)) {
+            state.SkipWithError("the level does not load");
+            return;
+        }
+    }
+    state.counters["objects"] = static_cast<double>(game.engine.activeScene().objectCount());
+    // The mesh the last load baked: a level whose crowd has nowhere to walk shows 0 here.
+    if (const auto* nav = game.engine.subsystem<platform::NavigationWorld>()) {
+        state.counters["nav_polygons"] = nav->polygonCount();
+    }
+}
+BENCHMARK(BM_LevelLoad)
+    ->ArgName("level")
+    ->DenseRange(1, lastLevel())
+    ->Unit(benchmark::kMillisecond);
+
+// The campaign level that holds the most objects at its start, found by loading each one, then
+// played by the autopilot like BM_LevelFrame.
+void BM_BusiestLevelFrame(benchmark::State& state) {
+    const std::vector<std::string> scenes = shippedScenes();
+    int busiest = -1;
+    std::size_t most = 0;
+    {
+        Game probe;
+        platform::ContentLoader content;
+        if (!content.install(probe.engine)) {
+            state.SkipWithError("the shipped content does not load");
+            return;
+        }
+        for (int i = 1; i < static_cast<int>(scenes.size()); ++i) {
+            if (probe.engine.loadNow(i) && probe.engine.activeScene().objectCount() > most) {
+                most = probe.engine.activeScene().objectCount();
+                busiest = i;
+            }
+        }
+    }
+    if (busiest < 0) {
+        state.SkipWithError("no level of the build list loads");
+        return;
+    }
+    state.SetLabel(scenes[busiest]);
+    Game game;
+    if (!game.load(busiest, state)) {
+        return;
+    }
+    timeFrames(state, game);
+    state.counters["level"] = busiest;
+    state.counters["objects"] = static_cast<double>(most);
+}
+BENCHMARK(BM_BusiestLevelFrame)
     ->UseManualTime()
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
