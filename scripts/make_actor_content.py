@@ -551,8 +551,8 @@ def twin_islands():
 
 def feast_hall():
     """A harvest feast on a wooden dance floor, a reward break after the first levels: the
-    villagers sit round four picnic cloths and a long table, the mouth is wide open (the bonus
-    mouth), and no food is laid out, for the people are the feast. Lanterns and a golden trim
+    villagers sit round four picnic cloths and a long table, the mouth catches with its whole jaw
+    (the mesh collider of a bonus level), and no food is laid out, for the people are the feast. Lanterns and a golden trim
     mark the edges of the floor."""
     rng = random.Random(83)
     width, length, centre = 20, 30, 12
