@@ -1,6 +1,5 @@
 #include "actors/BossCrushScript.hpp"
 
-#include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
 #include "screens/AudioManager.hpp"
 
@@ -14,25 +13,10 @@
 COIL_REGISTER_COMPONENT(BossCrushScript)
 
 void BossCrushScript::Reflect(platform::TypeBuilder<BossCrushScript>& t) {
+    SideRaySet::ReflectSides(t);
     t.field("isGiant", &BossCrushScript::isGiant)
-        .field("rayOrigin", &BossCrushScript::rayOrigin)
-        .field("rayDist", &BossCrushScript::rayDist)
-        .field("snakebodyLayer", &BossCrushScript::snakebodyLayer)
-        .field("_hitFront", &BossCrushScript::_hitFront)
-        .field("_hitLeft", &BossCrushScript::_hitLeft)
-        .field("_hitRight", &BossCrushScript::_hitRight)
-        .field("_hitBack", &BossCrushScript::_hitBack)
         .field("deathPrefab", &BossCrushScript::deathPrefab)
         .field("deathSpawnerObj", &BossCrushScript::deathSpawnerObj)
-        .field("_rayHitDistFront", &BossCrushScript::_rayHitDistFront)
-        .field("_rayHitDistBack", &BossCrushScript::_rayHitDistBack)
-        .field("_rayHitDistRight", &BossCrushScript::_rayHitDistRight)
-        .field("_rayHitDistLeft", &BossCrushScript::_rayHitDistLeft)
-        .field("_runDisableFront", &BossCrushScript::_runDisableFront)
-        .field("_runDisableBack", &BossCrushScript::_runDisableBack)
-        .field("_runDisableRight", &BossCrushScript::_runDisableRight)
-        .field("_runDisableLeft", &BossCrushScript::_runDisableLeft)
-        .field("minDistToEnableBoolCheck", &BossCrushScript::minDistToEnableBoolCheck)
         .field("popUp", &BossCrushScript::popUp)
         .field("popUpPos", &BossCrushScript::popUpPos)
         .field("headPos", &BossCrushScript::headPos)
@@ -55,26 +39,8 @@ void BossCrushScript::Update() {
     if (gm && gm->isVaccumTypeEnabled) {
         return;
     }
-    const platform::GameObject& self = gameObject();
-    const glm::vec3 own = self.position();
-    const platform::GameObject* origin = rayOrigin.get();
-    const glm::vec3 from = origin ? origin->position() : own;
-    const glm::vec3 forward = self.forward();
-    const glm::vec3 right = self.right();
-    _rayFront = {from, forward};
-    _rayBack = {from, -forward};
-    _rayRight = {from, right};
-    _rayLeft = {from, -right};
-    const float close = minDistToEnableBoolCheck;
-    SideRay::Scan(_rayFront, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistFront, _hitFront, _runDisableFront});
-    SideRay::Scan(_rayBack, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistBack, _hitBack, _runDisableBack});
-    SideRay::Scan(_rayRight, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistRight, _hitRight, _runDisableRight});
-    SideRay::Scan(_rayLeft, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistLeft, _hitLeft, _runDisableLeft});
-    if (_hitFront && _hitBack && _hitRight && _hitLeft) {
+    ScanSides(gameObject());
+    if (Encircled()) {
         FinishMethod();
     }
 }

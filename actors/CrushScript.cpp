@@ -3,7 +3,6 @@
 #include "actors/BossLevelBehaviour.hpp"
 #include "actors/BossPredictedFight.hpp"
 #include "actors/FleeingCrowd.hpp"
-#include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
 #include "screens/AudioManager.hpp"
@@ -52,18 +51,12 @@ constexpr float kSadFaceTime = 1.f;
 void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
     // Counts, amounts, speeds, rates, distances and times: none of them below 0.
     constexpr auto kNotNegative = platform::FieldRange::atLeast(0);
+    SideRaySet::ReflectSides(t);
     t.field("isThrowSpear", &CrushScript::isThrowSpear)
         .field("spearPrefab", &CrushScript::spearPrefab)
         .field("isGiant", &CrushScript::isGiant)
         .field("isBoss", &CrushScript::isBoss)
-        .field("rayOrigin", &CrushScript::rayOrigin)
-        .field("rayDist", &CrushScript::rayDist, kNotNegative)
         .field("_snakeTarget", &CrushScript::_snakeTarget)
-        .field("snakebodyLayer", &CrushScript::snakebodyLayer)
-        .field("_hitFront", &CrushScript::_hitFront)
-        .field("_hitLeft", &CrushScript::_hitLeft)
-        .field("_hitRight", &CrushScript::_hitRight)
-        .field("_hitBack", &CrushScript::_hitBack)
         .field("attackClip", &CrushScript::attackClip)
         .field("enemyDistToRun", &CrushScript::enemyDistToRun, kNotNegative)
         .field("_agent", &CrushScript::_agent)
@@ -71,16 +64,7 @@ void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
         .field("deathPrefab", &CrushScript::deathPrefab)
         .field("deathSpawnerObj", &CrushScript::deathSpawnerObj)
         .field("_isRun", &CrushScript::_isRun)
-        .field("_rayHitDistFront", &CrushScript::_rayHitDistFront, kNotNegative)
-        .field("_rayHitDistBack", &CrushScript::_rayHitDistBack, kNotNegative)
-        .field("_rayHitDistRight", &CrushScript::_rayHitDistRight, kNotNegative)
-        .field("_rayHitDistLeft", &CrushScript::_rayHitDistLeft, kNotNegative)
-        .field("_runDisableFront", &CrushScript::_runDisableFront)
-        .field("_runDisableBack", &CrushScript::_runDisableBack)
-        .field("_runDisableRight", &CrushScript::_runDisableRight)
-        .field("_runDisableLeft", &CrushScript::_runDisableLeft)
         .field("isAddedtoList", &CrushScript::isAddedtoList)
-        .field("minDistToEnableBoolCheck", &CrushScript::minDistToEnableBoolCheck, kNotNegative)
         .field("counter", &CrushScript::counter, kNotNegative)
         .field("_refCounter", &CrushScript::_refCounter, kNotNegative)
         .field("headPos", &CrushScript::headPos)
@@ -151,7 +135,7 @@ void CrushScript::Update() {
     // On vacuum levels the mouth draws members in; the body never traps them.
     const GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->isVaccumTypeEnabled) {
-        SideRayScan();
+        ScanSides(gameObject());
         TrapDecision();
     }
 }
@@ -206,37 +190,8 @@ void CrushScript::MovementStep(float d) {
     }
 }
 
-void CrushScript::SideRayScan() {
-    const platform::GameObject& self = gameObject();
-    const glm::vec3 own = self.position();
-    const platform::GameObject* origin = rayOrigin.get();
-    const glm::vec3 from = origin ? origin->position() : own;
-    const glm::vec3 forward = self.forward();
-    const glm::vec3 right = self.right();
-    _rayFront = {from, forward};
-    _rayBack = {from, -forward};
-    _rayRight = {from, right};
-    _rayLeft = {from, -right};
-    const float close = minDistToEnableBoolCheck;
-    if (!SideRay::InReach(from, rayDist, snakebodyLayer)) {
-        SideRay::Miss({_rayHitDistFront, _hitFront, _runDisableFront});
-        SideRay::Miss({_rayHitDistBack, _hitBack, _runDisableBack});
-        SideRay::Miss({_rayHitDistRight, _hitRight, _runDisableRight});
-        SideRay::Miss({_rayHitDistLeft, _hitLeft, _runDisableLeft});
-        return;
-    }
-    SideRay::Scan(_rayFront, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistFront, _hitFront, _runDisableFront});
-    SideRay::Scan(_rayBack, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistBack, _hitBack, _runDisableBack});
-    SideRay::Scan(_rayRight, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistRight, _hitRight, _runDisableRight});
-    SideRay::Scan(_rayLeft, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistLeft, _hitLeft, _runDisableLeft});
-}
-
 void CrushScript::TrapDecision() {
-    if (_hitFront && _hitBack && _hitRight && _hitLeft) {
+    if (Encircled()) {
         if (isBoss) {
             platform::Log::write("Shittttttt");
             if (BossPredictedFight* fight = BossPredictedFight::instance.get()) {
