@@ -13,8 +13,8 @@
 COIL_REGISTER_COMPONENT(BossCrushScript)
 
 void BossCrushScript::Reflect(platform::TypeBuilder<BossCrushScript>& t) {
-    SideRaySet::ReflectSides(t);
-    t.field("isGiant", &BossCrushScript::isGiant)
+    t.inherit<SideRaySet>()
+        .field("isGiant", &BossCrushScript::isGiant)
         .field("deathPrefab", &BossCrushScript::deathPrefab)
         .field("deathSpawnerObj", &BossCrushScript::deathSpawnerObj)
         .field("popUp", &BossCrushScript::popUp)
@@ -39,7 +39,7 @@ void BossCrushScript::Update() {
     if (gm && gm->isVaccumTypeEnabled) {
         return;
     }
-    ScanSides(gameObject());
+    ScanSides();
     if (Encircled()) {
         FinishMethod();
     }

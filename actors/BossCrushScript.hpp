@@ -14,7 +14,7 @@ class Material;
 
 // A stationary target that never moves or attacks: it dies only when the snake's body closes
 // around it on all four sides, and then shows a pop-up at one of its points.
-class BossCrushScript : public platform::Component, public SideRaySet {
+class BossCrushScript : public SideRaySet {
 public:
     static void Reflect(platform::TypeBuilder<BossCrushScript>& t);
 

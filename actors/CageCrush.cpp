@@ -25,8 +25,8 @@ void explode() {
 } // namespace
 
 void CageCrush::Reflect(platform::TypeBuilder<CageCrush>& t) {
-    SideRaySet::ReflectSides(t);
-    t.field("isOpened", &CageCrush::isOpened)
+    t.inherit<SideRaySet>()
+        .field("isOpened", &CageCrush::isOpened)
         .field("anim", &CageCrush::anim)
         .field("isGift", &CageCrush::isGift)
         .method("GiftOpen", &CageCrush::GiftOpen)
@@ -35,7 +35,7 @@ void CageCrush::Reflect(platform::TypeBuilder<CageCrush>& t) {
 
 // Caged on every kind of level, vacuum levels too: the mouth never takes a cage.
 void CageCrush::Update() {
-    ScanSides(gameObject());
+    ScanSides();
     if (Encircled()) {
         if (platform::Animator* a = anim.get()) {
             a->SetBool(kCrushBounce, true);

@@ -11,7 +11,7 @@ class Animator;
 
 // A cage that breaks open when the snake's body closes around it on all four sides. An ordinary
 // cage is one of the level's targets; a gift cage instead pays a bonus after an interstitial ad.
-class CageCrush : public platform::Component, public SideRaySet {
+class CageCrush : public SideRaySet {
 public:
     static void Reflect(platform::TypeBuilder<CageCrush>& t);
 

@@ -51,8 +51,8 @@ constexpr float kSadFaceTime = 1.f;
 void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
     // Counts, amounts, speeds, rates, distances and times: none of them below 0.
     constexpr auto kNotNegative = platform::FieldRange::atLeast(0);
-    SideRaySet::ReflectSides(t);
-    t.field("isThrowSpear", &CrushScript::isThrowSpear)
+    t.inherit<SideRaySet>()
+        .field("isThrowSpear", &CrushScript::isThrowSpear)
         .field("spearPrefab", &CrushScript::spearPrefab)
         .field("isGiant", &CrushScript::isGiant)
         .field("isBoss", &CrushScript::isBoss)
@@ -135,7 +135,7 @@ void CrushScript::Update() {
     // On vacuum levels the mouth draws members in; the body never traps them.
     const GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->isVaccumTypeEnabled) {
-        ScanSides(gameObject());
+        ScanSides();
         TrapDecision();
     }
 }

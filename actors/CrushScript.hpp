@@ -19,7 +19,7 @@ class SpriteRenderer;
 // A person, giant or boss of the level: rests, flees from the snake head (a giant walks at it),
 // is pinned when the body blocks two opposite sides and dies when the body closes all four;
 // giants attack in melee and spear throwers throw.
-class CrushScript : public platform::Component, public SideRaySet {
+class CrushScript : public SideRaySet {
 public:
     static void Reflect(platform::TypeBuilder<CrushScript>& t);
 
