@@ -7,31 +7,17 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/render/Material.hpp"
-#include "platform/render/Renderer.hpp"
 
 COIL_REGISTER_COMPONENT(BossCrushScript)
 
 void BossCrushScript::Reflect(platform::TypeBuilder<BossCrushScript>& t) {
-    t.inherit<SideRaySet>()
-        .field("isGiant", &BossCrushScript::isGiant)
-        .field("deathPrefab", &BossCrushScript::deathPrefab)
-        .field("deathSpawnerObj", &BossCrushScript::deathSpawnerObj)
+    t.inherit<CrushTarget>()
         .field("popUp", &BossCrushScript::popUp)
-        .field("popUpPos", &BossCrushScript::popUpPos)
-        .field("headPos", &BossCrushScript::headPos)
-        .field("headMat", &BossCrushScript::headMat)
-        .field("isHit", &BossCrushScript::isHit);
+        .field("popUpPos", &BossCrushScript::popUpPos);
 }
 
 void BossCrushScript::Start() {
-    if (platform::GameObject* head = headPos.get(); head && headMat) {
-        if (platform::GameObject* skin = head->child(0)) {
-            if (auto* renderer = skin->GetComponent<platform::Renderer>()) {
-                renderer->setMaterial(headMat);
-            }
-        }
-    }
+    DressHead();
 }
 
 void BossCrushScript::Update() {
@@ -68,20 +54,9 @@ void BossCrushScript::FinishMethod() {
         platform::Instantiate(popUp, at->position());
     }
     if (gm) {
-        gm->SizeIncrease();
-        gm->CurrentLevelGold(gm->CurrentLevelGold() +
-                             (isGiant ? gm->scoreIncrementByGiants : gm->scoreIncrementByPeople));
+        PayOut(*gm);
     }
-    const glm::vec3 own = gameObject().position();
-    if (deathPrefab) {
-        platform::Instantiate(deathPrefab, own + glm::vec3(0.f, 0.2f, 0.f));
-    }
-    if (deathSpawnerObj) {
-        platform::Instantiate(deathSpawnerObj, own + glm::vec3(0.f, 0.3f, 0.f));
-    }
-    if (gm && gm->isSizeDecreaseByHit) {
-        gm->SizeIncreaseByTargets();
-    }
+    LeaveRemains(gm);
     platform::Destroy(gameObject());
     isHit = true;
 }

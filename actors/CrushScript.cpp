@@ -16,8 +16,6 @@
 #include "platform/core/Time.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/navigation/NavMeshAgent.hpp"
-#include "platform/render/Material.hpp"
-#include "platform/render/Renderer.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/tween/Tween.hpp"
 
@@ -51,25 +49,19 @@ constexpr float kSadFaceTime = 1.f;
 void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
     // Counts, amounts, speeds, rates, distances and times: none of them below 0.
     constexpr auto kNotNegative = platform::FieldRange::atLeast(0);
-    t.inherit<SideRaySet>()
+    t.inherit<CrushTarget>()
         .field("isThrowSpear", &CrushScript::isThrowSpear)
         .field("spearPrefab", &CrushScript::spearPrefab)
-        .field("isGiant", &CrushScript::isGiant)
         .field("isBoss", &CrushScript::isBoss)
         .field("_snakeTarget", &CrushScript::_snakeTarget)
         .field("attackClip", &CrushScript::attackClip)
         .field("enemyDistToRun", &CrushScript::enemyDistToRun, kNotNegative)
         .field("_agent", &CrushScript::_agent)
         .field("_anim", &CrushScript::_anim)
-        .field("deathPrefab", &CrushScript::deathPrefab)
-        .field("deathSpawnerObj", &CrushScript::deathSpawnerObj)
         .field("_isRun", &CrushScript::_isRun)
         .field("isAddedtoList", &CrushScript::isAddedtoList)
         .field("counter", &CrushScript::counter, kNotNegative)
         .field("_refCounter", &CrushScript::_refCounter, kNotNegative)
-        .field("headPos", &CrushScript::headPos)
-        .field("headMat", &CrushScript::headMat)
-        .field("isHit", &CrushScript::isHit)
         .field("headScaleSize", &CrushScript::headScaleSize)
         .field("smilies", &CrushScript::smilies)
         .method("SpawnSmilie", &CrushScript::SpawnSmilie)
@@ -108,13 +100,7 @@ void CrushScript::Start() {
         hitEvent.floatParameter = 0.f;
         attackClip->AddEvent(std::move(hitEvent));
     }
-    if (platform::GameObject* head = headPos.get(); head && headMat) {
-        if (platform::GameObject* skin = head->child(0)) {
-            if (auto* renderer = skin->GetComponent<platform::Renderer>()) {
-                renderer->setMaterial(headMat);
-            }
-        }
-    }
+    DressHead();
 }
 
 void CrushScript::Update() {
@@ -279,20 +265,9 @@ void CrushScript::FinishMethod() {
     }
     if (gm) {
         ++gm->comboCalculator;
-        gm->SizeIncrease();
-        gm->CurrentLevelGold(gm->CurrentLevelGold() +
-                             (isGiant ? gm->scoreIncrementByGiants : gm->scoreIncrementByPeople));
+        PayOut(*gm);
     }
-    const glm::vec3 at = gameObject().position();
-    if (deathPrefab) {
-        platform::Instantiate(deathPrefab, at + glm::vec3(0.f, 0.2f, 0.f));
-    }
-    if (deathSpawnerObj) {
-        platform::Instantiate(deathSpawnerObj, at + glm::vec3(0.f, 0.3f, 0.f));
-    }
-    if (gm && gm->isSizeDecreaseByHit) {
-        gm->SizeIncreaseByTargets();
-    }
+    LeaveRemains(gm);
     if (gm && gm->isBossLevel && !isBoss) {
         gm->SizeIncreaseByTargets();
     }

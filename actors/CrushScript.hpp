@@ -1,7 +1,6 @@
 #pragma once
 
-#include "actors/SideRaySet.hpp"
-#include "platform/core/Component.hpp"
+#include "actors/CrushTarget.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/TypeInfo.hpp"
@@ -11,7 +10,6 @@
 namespace platform {
 class AnimationClip;
 class Animator;
-class Material;
 class NavMeshAgent;
 class SpriteRenderer;
 } // namespace platform
@@ -19,28 +17,22 @@ class SpriteRenderer;
 // A person, giant or boss of the level: rests, flees from the snake head (a giant walks at it),
 // is pinned when the body blocks two opposite sides and dies when the body closes all four;
 // giants attack in melee and spear throwers throw.
-class CrushScript : public SideRaySet {
+class CrushScript : public CrushTarget {
 public:
     static void Reflect(platform::TypeBuilder<CrushScript>& t);
 
     bool isThrowSpear = false;
     platform::ObjectTemplate spearPrefab;
-    bool isGiant = false;
     bool isBoss = false;
     platform::Ref<platform::GameObject> _snakeTarget;
     platform::AnimationClip* attackClip = nullptr;
     float enemyDistToRun = 1.75f;
     platform::Ref<platform::NavMeshAgent> _agent;
     platform::Ref<platform::Animator> _anim;
-    platform::ObjectTemplate deathPrefab;
-    platform::ObjectTemplate deathSpawnerObj;
     bool _isRun = false;
     bool isAddedtoList = false;
     float counter = 2.f;
     float _refCounter = 0.f;
-    platform::Ref<platform::GameObject> headPos;
-    platform::Material* headMat = nullptr;
-    bool isHit = false;
     float headScaleSize = 0.2f;
     platform::Ref<platform::SpriteRenderer> smilies;
 
