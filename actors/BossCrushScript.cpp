@@ -1,6 +1,5 @@
 #include "actors/BossCrushScript.hpp"
 
-#include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
 #include "screens/AudioManager.hpp"
 
@@ -8,46 +7,17 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/render/Material.hpp"
-#include "platform/render/Renderer.hpp"
 
 COIL_REGISTER_COMPONENT(BossCrushScript)
 
 void BossCrushScript::Reflect(platform::TypeBuilder<BossCrushScript>& t) {
-    t.field("isGiant", &BossCrushScript::isGiant)
-        .field("rayOrigin", &BossCrushScript::rayOrigin)
-        .field("rayDist", &BossCrushScript::rayDist)
-        .field("snakebodyLayer", &BossCrushScript::snakebodyLayer)
-        .field("_hitFront", &BossCrushScript::_hitFront)
-        .field("_hitLeft", &BossCrushScript::_hitLeft)
-        .field("_hitRight", &BossCrushScript::_hitRight)
-        .field("_hitBack", &BossCrushScript::_hitBack)
-        .field("deathPrefab", &BossCrushScript::deathPrefab)
-        .field("deathSpawnerObj", &BossCrushScript::deathSpawnerObj)
-        .field("_rayHitDistFront", &BossCrushScript::_rayHitDistFront)
-        .field("_rayHitDistBack", &BossCrushScript::_rayHitDistBack)
-        .field("_rayHitDistRight", &BossCrushScript::_rayHitDistRight)
-        .field("_rayHitDistLeft", &BossCrushScript::_rayHitDistLeft)
-        .field("_runDisableFront", &BossCrushScript::_runDisableFront)
-        .field("_runDisableBack", &BossCrushScript::_runDisableBack)
-        .field("_runDisableRight", &BossCrushScript::_runDisableRight)
-        .field("_runDisableLeft", &BossCrushScript::_runDisableLeft)
-        .field("minDistToEnableBoolCheck", &BossCrushScript::minDistToEnableBoolCheck)
+    t.inherit<CrushTarget>()
         .field("popUp", &BossCrushScript::popUp)
-        .field("popUpPos", &BossCrushScript::popUpPos)
-        .field("headPos", &BossCrushScript::headPos)
-        .field("headMat", &BossCrushScript::headMat)
-        .field("isHit", &BossCrushScript::isHit);
+        .field("popUpPos", &BossCrushScript::popUpPos);
 }
 
 void BossCrushScript::Start() {
-    if (platform::GameObject* head = headPos.get(); head && headMat) {
-        if (platform::GameObject* skin = head->child(0)) {
-            if (auto* renderer = skin->GetComponent<platform::Renderer>()) {
-                renderer->setMaterial(headMat);
-            }
-        }
-    }
+    DressHead();
 }
 
 void BossCrushScript::Update() {
@@ -55,26 +25,8 @@ void BossCrushScript::Update() {
     if (gm && gm->isVaccumTypeEnabled) {
         return;
     }
-    const platform::GameObject& self = gameObject();
-    const glm::vec3 own = self.position();
-    const platform::GameObject* origin = rayOrigin.get();
-    const glm::vec3 from = origin ? origin->position() : own;
-    const glm::vec3 forward = self.forward();
-    const glm::vec3 right = self.right();
-    _rayFront = {from, forward};
-    _rayBack = {from, -forward};
-    _rayRight = {from, right};
-    _rayLeft = {from, -right};
-    const float close = minDistToEnableBoolCheck;
-    SideRay::Scan(_rayFront, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistFront, _hitFront, _runDisableFront});
-    SideRay::Scan(_rayBack, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistBack, _hitBack, _runDisableBack});
-    SideRay::Scan(_rayRight, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistRight, _hitRight, _runDisableRight});
-    SideRay::Scan(_rayLeft, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistLeft, _hitLeft, _runDisableLeft});
-    if (_hitFront && _hitBack && _hitRight && _hitLeft) {
+    ScanSides();
+    if (Encircled()) {
         FinishMethod();
     }
 }
@@ -102,20 +54,9 @@ void BossCrushScript::FinishMethod() {
         platform::Instantiate(popUp, at->position());
     }
     if (gm) {
-        gm->SizeIncrease();
-        gm->CurrentLevelGold(gm->CurrentLevelGold() +
-                             (isGiant ? gm->scoreIncrementByGiants : gm->scoreIncrementByPeople));
+        PayOut(*gm);
     }
-    const glm::vec3 own = gameObject().position();
-    if (deathPrefab) {
-        platform::Instantiate(deathPrefab, own + glm::vec3(0.f, 0.2f, 0.f));
-    }
-    if (deathSpawnerObj) {
-        platform::Instantiate(deathSpawnerObj, own + glm::vec3(0.f, 0.3f, 0.f));
-    }
-    if (gm && gm->isSizeDecreaseByHit) {
-        gm->SizeIncreaseByTargets();
-    }
+    LeaveRemains(gm);
     platform::Destroy(gameObject());
     isHit = true;
 }

@@ -1,6 +1,5 @@
 #include "actors/CageCrush.hpp"
 
-#include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
 #include "screens/AudioManager.hpp"
 #include "services/PluginEssentials.hpp"
@@ -26,24 +25,9 @@ void explode() {
 } // namespace
 
 void CageCrush::Reflect(platform::TypeBuilder<CageCrush>& t) {
-    t.field("snakebodyLayer", &CageCrush::snakebodyLayer)
-        .field("rayDist", &CageCrush::rayDist)
-        .field("rayOrigin", &CageCrush::rayOrigin)
-        .field("_rayHitDistFront", &CageCrush::_rayHitDistFront)
-        .field("_rayHitDistBack", &CageCrush::_rayHitDistBack)
-        .field("_rayHitDistRight", &CageCrush::_rayHitDistRight)
-        .field("_rayHitDistLeft", &CageCrush::_rayHitDistLeft)
-        .field("_hitFront", &CageCrush::_hitFront)
-        .field("_hitLeft", &CageCrush::_hitLeft)
-        .field("_hitRight", &CageCrush::_hitRight)
-        .field("_hitBack", &CageCrush::_hitBack)
-        .field("_runDisableFront", &CageCrush::_runDisableFront)
-        .field("_runDisableBack", &CageCrush::_runDisableBack)
-        .field("_runDisableRight", &CageCrush::_runDisableRight)
-        .field("_runDisableLeft", &CageCrush::_runDisableLeft)
+    t.inherit<SideRaySet>()
         .field("isOpened", &CageCrush::isOpened)
         .field("anim", &CageCrush::anim)
-        .field("minDistToEnableBoolCheck", &CageCrush::minDistToEnableBoolCheck)
         .field("isGift", &CageCrush::isGift)
         .method("GiftOpen", &CageCrush::GiftOpen)
         .method("DisableObject", &CageCrush::DisableObject);
@@ -51,26 +35,8 @@ void CageCrush::Reflect(platform::TypeBuilder<CageCrush>& t) {
 
 // Caged on every kind of level, vacuum levels too: the mouth never takes a cage.
 void CageCrush::Update() {
-    const platform::GameObject& self = gameObject();
-    const glm::vec3 own = self.position();
-    const platform::GameObject* origin = rayOrigin.get();
-    const glm::vec3 from = origin ? origin->position() : own;
-    const glm::vec3 forward = self.forward();
-    const glm::vec3 right = self.right();
-    _rayFront = {from, forward};
-    _rayBack = {from, -forward};
-    _rayRight = {from, right};
-    _rayLeft = {from, -right};
-    const float close = minDistToEnableBoolCheck;
-    SideRay::Scan(_rayFront, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistFront, _hitFront, _runDisableFront});
-    SideRay::Scan(_rayBack, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistBack, _hitBack, _runDisableBack});
-    SideRay::Scan(_rayRight, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistRight, _hitRight, _runDisableRight});
-    SideRay::Scan(_rayLeft, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistLeft, _hitLeft, _runDisableLeft});
-    if (_hitFront && _hitBack && _hitRight && _hitLeft) {
+    ScanSides();
+    if (Encircled()) {
         if (platform::Animator* a = anim.get()) {
             a->SetBool(kCrushBounce, true);
             a->SetTrigger(kOpen);

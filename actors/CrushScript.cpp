@@ -3,7 +3,6 @@
 #include "actors/BossLevelBehaviour.hpp"
 #include "actors/BossPredictedFight.hpp"
 #include "actors/FleeingCrowd.hpp"
-#include "actors/SideRay.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
 #include "screens/AudioManager.hpp"
@@ -17,8 +16,6 @@
 #include "platform/core/Time.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/navigation/NavMeshAgent.hpp"
-#include "platform/render/Material.hpp"
-#include "platform/render/Renderer.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/tween/Tween.hpp"
 
@@ -52,40 +49,19 @@ constexpr float kSadFaceTime = 1.f;
 void CrushScript::Reflect(platform::TypeBuilder<CrushScript>& t) {
     // Counts, amounts, speeds, rates, distances and times: none of them below 0.
     constexpr auto kNotNegative = platform::FieldRange::atLeast(0);
-    t.field("isThrowSpear", &CrushScript::isThrowSpear)
+    t.inherit<CrushTarget>()
+        .field("isThrowSpear", &CrushScript::isThrowSpear)
         .field("spearPrefab", &CrushScript::spearPrefab)
-        .field("isGiant", &CrushScript::isGiant)
         .field("isBoss", &CrushScript::isBoss)
-        .field("rayOrigin", &CrushScript::rayOrigin)
-        .field("rayDist", &CrushScript::rayDist, kNotNegative)
         .field("_snakeTarget", &CrushScript::_snakeTarget)
-        .field("snakebodyLayer", &CrushScript::snakebodyLayer)
-        .field("_hitFront", &CrushScript::_hitFront)
-        .field("_hitLeft", &CrushScript::_hitLeft)
-        .field("_hitRight", &CrushScript::_hitRight)
-        .field("_hitBack", &CrushScript::_hitBack)
         .field("attackClip", &CrushScript::attackClip)
         .field("enemyDistToRun", &CrushScript::enemyDistToRun, kNotNegative)
         .field("_agent", &CrushScript::_agent)
         .field("_anim", &CrushScript::_anim)
-        .field("deathPrefab", &CrushScript::deathPrefab)
-        .field("deathSpawnerObj", &CrushScript::deathSpawnerObj)
         .field("_isRun", &CrushScript::_isRun)
-        .field("_rayHitDistFront", &CrushScript::_rayHitDistFront, kNotNegative)
-        .field("_rayHitDistBack", &CrushScript::_rayHitDistBack, kNotNegative)
-        .field("_rayHitDistRight", &CrushScript::_rayHitDistRight, kNotNegative)
-        .field("_rayHitDistLeft", &CrushScript::_rayHitDistLeft, kNotNegative)
-        .field("_runDisableFront", &CrushScript::_runDisableFront)
-        .field("_runDisableBack", &CrushScript::_runDisableBack)
-        .field("_runDisableRight", &CrushScript::_runDisableRight)
-        .field("_runDisableLeft", &CrushScript::_runDisableLeft)
         .field("isAddedtoList", &CrushScript::isAddedtoList)
-        .field("minDistToEnableBoolCheck", &CrushScript::minDistToEnableBoolCheck, kNotNegative)
         .field("counter", &CrushScript::counter, kNotNegative)
         .field("_refCounter", &CrushScript::_refCounter, kNotNegative)
-        .field("headPos", &CrushScript::headPos)
-        .field("headMat", &CrushScript::headMat)
-        .field("isHit", &CrushScript::isHit)
         .field("headScaleSize", &CrushScript::headScaleSize)
         .field("smilies", &CrushScript::smilies)
         .method("SpawnSmilie", &CrushScript::SpawnSmilie)
@@ -124,13 +100,7 @@ void CrushScript::Start() {
         hitEvent.floatParameter = 0.f;
         attackClip->AddEvent(std::move(hitEvent));
     }
-    if (platform::GameObject* head = headPos.get(); head && headMat) {
-        if (platform::GameObject* skin = head->child(0)) {
-            if (auto* renderer = skin->GetComponent<platform::Renderer>()) {
-                renderer->setMaterial(headMat);
-            }
-        }
-    }
+    DressHead();
 }
 
 void CrushScript::Update() {
@@ -151,7 +121,7 @@ void CrushScript::Update() {
     // On vacuum levels the mouth draws members in; the body never traps them.
     const GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->isVaccumTypeEnabled) {
-        SideRayScan();
+        ScanSides();
         TrapDecision();
     }
 }
@@ -206,37 +176,8 @@ void CrushScript::MovementStep(float d) {
     }
 }
 
-void CrushScript::SideRayScan() {
-    const platform::GameObject& self = gameObject();
-    const glm::vec3 own = self.position();
-    const platform::GameObject* origin = rayOrigin.get();
-    const glm::vec3 from = origin ? origin->position() : own;
-    const glm::vec3 forward = self.forward();
-    const glm::vec3 right = self.right();
-    _rayFront = {from, forward};
-    _rayBack = {from, -forward};
-    _rayRight = {from, right};
-    _rayLeft = {from, -right};
-    const float close = minDistToEnableBoolCheck;
-    if (!SideRay::InReach(from, rayDist, snakebodyLayer)) {
-        SideRay::Miss({_rayHitDistFront, _hitFront, _runDisableFront});
-        SideRay::Miss({_rayHitDistBack, _hitBack, _runDisableBack});
-        SideRay::Miss({_rayHitDistRight, _hitRight, _runDisableRight});
-        SideRay::Miss({_rayHitDistLeft, _hitLeft, _runDisableLeft});
-        return;
-    }
-    SideRay::Scan(_rayFront, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistFront, _hitFront, _runDisableFront});
-    SideRay::Scan(_rayBack, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistBack, _hitBack, _runDisableBack});
-    SideRay::Scan(_rayRight, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistRight, _hitRight, _runDisableRight});
-    SideRay::Scan(_rayLeft, rayDist, snakebodyLayer, own, close, _hit,
-                  {_rayHitDistLeft, _hitLeft, _runDisableLeft});
-}
-
 void CrushScript::TrapDecision() {
-    if (_hitFront && _hitBack && _hitRight && _hitLeft) {
+    if (Encircled()) {
         if (isBoss) {
             platform::Log::write("Shittttttt");
             if (BossPredictedFight* fight = BossPredictedFight::instance.get()) {
@@ -324,20 +265,9 @@ void CrushScript::FinishMethod() {
     }
     if (gm) {
         ++gm->comboCalculator;
-        gm->SizeIncrease();
-        gm->CurrentLevelGold(gm->CurrentLevelGold() +
-                             (isGiant ? gm->scoreIncrementByGiants : gm->scoreIncrementByPeople));
+        PayOut(*gm);
     }
-    const glm::vec3 at = gameObject().position();
-    if (deathPrefab) {
-        platform::Instantiate(deathPrefab, at + glm::vec3(0.f, 0.2f, 0.f));
-    }
-    if (deathSpawnerObj) {
-        platform::Instantiate(deathSpawnerObj, at + glm::vec3(0.f, 0.3f, 0.f));
-    }
-    if (gm && gm->isSizeDecreaseByHit) {
-        gm->SizeIncreaseByTargets();
-    }
+    LeaveRemains(gm);
     if (gm && gm->isBossLevel && !isBoss) {
         gm->SizeIncreaseByTargets();
     }

@@ -17,6 +17,30 @@
 
 COIL_REGISTER_COMPONENT(PluginEssentials)
 
+namespace {
+// The service keys and ad-unit identifiers, each under the service setting of its own name;
+// for an ad unit, the setting of the network's test unit that replaces it under showTestAds.
+struct IdSetting {
+    std::string PluginEssentials::*id;
+    const char* key;
+    const char* testKey;
+};
+constexpr IdSetting kIdSettings[] = {
+    {&PluginEssentials::appstoreAppID, "appstoreAppID", nullptr},
+    {&PluginEssentials::flurryID, "flurryID", nullptr},
+    {&PluginEssentials::appsflyerID, "appsflyerID", nullptr},
+    {&PluginEssentials::admobID, "admobID", nullptr},
+    {&PluginEssentials::applovinID, "applovinID", nullptr},
+    {&PluginEssentials::iosBannerID, "iosBannerID", "testIosBannerID"},
+    {&PluginEssentials::iosInterstitialID, "iosInterstitialID", "testIosInterstitialID"},
+    {&PluginEssentials::iosRewardedID, "iosRewardedID", "testIosRewardedID"},
+    {&PluginEssentials::androidBannerID, "androidBannerID", "testAndroidBannerID"},
+    {&PluginEssentials::androidInterstitialID, "androidInterstitialID",
+     "testAndroidInterstitialID"},
+    {&PluginEssentials::androidRewardedID, "androidRewardedID", "testAndroidRewardedID"},
+};
+} // namespace
+
 void PluginEssentials::Reflect(platform::TypeBuilder<PluginEssentials>& t) {
     // The keys and identifiers are settings only: a scene never carries one.
     t.field("showTestAds", &PluginEssentials::showTestAds)
@@ -50,17 +74,9 @@ ServiceHooks& PluginEssentials::hooks() {
 
 PluginEssentials::PluginEssentials() {
     const platform::ServiceSettings& s = platform::ServiceSettings::current();
-    appstoreAppID = s.value("appstoreAppID");
-    flurryID = s.value("flurryID");
-    appsflyerID = s.value("appsflyerID");
-    admobID = s.value("admobID");
-    applovinID = s.value("applovinID");
-    iosBannerID = s.value("iosBannerID");
-    iosInterstitialID = s.value("iosInterstitialID");
-    iosRewardedID = s.value("iosRewardedID");
-    androidBannerID = s.value("androidBannerID");
-    androidInterstitialID = s.value("androidInterstitialID");
-    androidRewardedID = s.value("androidRewardedID");
+    for (const IdSetting& setting : kIdSettings) {
+        this->*setting.id = s.value(setting.key);
+    }
 }
 
 void PluginEssentials::Awake() {
@@ -80,12 +96,11 @@ void PluginEssentials::Awake() {
     platform::Vibration::Init();
     if (showTestAds) {
         const platform::ServiceSettings& s = platform::ServiceSettings::current();
-        iosBannerID = s.value("testIosBannerID");
-        iosInterstitialID = s.value("testIosInterstitialID");
-        iosRewardedID = s.value("testIosRewardedID");
-        androidBannerID = s.value("testAndroidBannerID");
-        androidInterstitialID = s.value("testAndroidInterstitialID");
-        androidRewardedID = s.value("testAndroidRewardedID");
+        for (const IdSetting& setting : kIdSettings) {
+            if (setting.testKey) {
+                this->*setting.id = s.value(setting.testKey);
+            }
+        }
     }
 }
 

@@ -27,6 +27,17 @@ enum class Phase { Created, Loading, Loaded, Failed, Showing, Done, Destroyed };
 // A watched rewarded ad pays this, as the network's ad unit is set up.
 const Reward kUnitReward{"reward", 1.0};
 
+// The call of `handler` with `args`, to be made later (without the lock); it does nothing when
+// no handler was set.
+template <class Handler, class... Args>
+std::function<void()> callOf(Handler handler, Args... args) {
+    return [handler = std::move(handler), args...] {
+        if (handler) {
+            handler(args...);
+        }
+    };
+}
+
 } // namespace
 
 std::optional<AdMode> adModeFromName(std::string_view name) {
@@ -61,6 +72,13 @@ struct SimulatedAdNetwork::Core {
         BannerView::Handlers banner;
         InterstitialAd::Handlers interstitial;
         RewardedAd::Handlers rewarded;
+
+        // `pick` applied to the handlers of the ad's kind: a handler that every kind has.
+        template <class Pick> auto handler(Pick pick) const {
+            return kind == Kind::Banner         ? pick(banner)
+                   : kind == Kind::Interstitial ? pick(interstitial)
+                                                : pick(rewarded);
+        }
     };
     // Runs under the lock when the event is due: applies the event to the network's state and
     // returns the handler call, which is made without the lock.
@@ -131,14 +149,8 @@ struct SimulatedAdNetwork::Core {
             if (!failure.empty()) {
                 ad->phase = Phase::Failed;
                 ++k.failures;
-                auto handler = ad->kind == Kind::Banner         ? ad->banner.failedToLoad
-                               : ad->kind == Kind::Interstitial ? ad->interstitial.failedToLoad
-                                                                : ad->rewarded.failedToLoad;
-                return [handler, failure] {
-                    if (handler) {
-                        handler(AdError{failure});
-                    }
-                };
+                return callOf(ad->handler([](const auto& h) { return h.failedToLoad; }),
+                              AdError{failure});
             }
             ad->phase = Phase::Loaded;
             ++k.loads;
@@ -147,9 +159,7 @@ struct SimulatedAdNetwork::Core {
                 ++k.shows;
                 visibleBanner = ad;
             }
-            return ad->kind == Kind::Banner         ? ad->banner.loaded
-                   : ad->kind == Kind::Interstitial ? ad->interstitial.loaded
-                                                    : ad->rewarded.loaded;
+            return ad->handler([](const auto& h) { return h.loaded; });
         });
     }
 
@@ -161,7 +171,7 @@ struct SimulatedAdNetwork::Core {
             showing = Showing{};
             ad->phase = Phase::Done;
             ++countsOf(ad->kind).closes;
-            return ad->kind == Kind::Interstitial ? ad->interstitial.closed : ad->rewarded.closed;
+            return ad->handler([](const auto& h) { return h.closed; });
         };
     }
 
@@ -187,12 +197,7 @@ struct SimulatedAdNetwork::Core {
         auto failToShow = [this, ad](std::string message) {
             ++counts.rewarded.showFailures;
             schedule(0.0, ad, 0, [ad, message]() -> std::function<void()> {
-                auto handler = ad->rewarded.failedToShow;
-                return [handler, message] {
-                    if (handler) {
-                        handler(AdError{message});
-                    }
-                };
+                return callOf(ad->rewarded.failedToShow, AdError{message});
             });
         };
         if (showing.ad) {
@@ -222,12 +227,7 @@ struct SimulatedAdNetwork::Core {
             }
             showing.rewardEarned = true;
             ++counts.rewards;
-            auto handler = ad->rewarded.earnedReward;
-            return [handler] {
-                if (handler) {
-                    handler(kUnitReward);
-                }
-            };
+            return callOf(ad->rewarded.earnedReward, kUnitReward);
         });
         if (clock == AdClock::Stepped) {
             schedule(timing.reward, ad, id, closeEvent(ad, id));
@@ -304,18 +304,44 @@ public:
     std::shared_ptr<Core::Ad> ad_;
 };
 
-class SimulatedBanner final : public BannerView, HandleBase {
+// What every kind of handle answers alike: its handlers, kept in the ad's `slot` for its kind,
+// and its loads.
+template <class Interface, auto slot>
+class SimulatedHandle : public Interface, protected HandleBase {
 public:
     using HandleBase::HandleBase;
-    void setHandlers(Handlers handlers) override {
-        locked([&](Core&) { ad_->banner = std::move(handlers); });
+    void setHandlers(typename Interface::Handlers handlers) override {
+        locked([&](Core&) { (*ad_).*slot = std::move(handlers); });
     }
     void LoadAd(const AdRequest&) override {
         locked([&](Core& c) { c.load(ad_); });
     }
-    void Destroy() override {
+
+protected:
+    void destroy() {
         locked([&](Core& c) { c.destroy(ad_); });
     }
+};
+
+// A full-screen handle: loaded once, shown once by the network's `show`.
+template <class Interface, auto slot, auto show>
+class SimulatedFullScreen : public SimulatedHandle<Interface, slot> {
+public:
+    using SimulatedHandle<Interface, slot>::SimulatedHandle;
+    bool IsLoaded() const override {
+        bool loaded = false;
+        this->locked([&](Core&) { loaded = this->ad_->phase == Phase::Loaded; });
+        return loaded;
+    }
+    void Show() override {
+        this->locked([&](Core& c) { (c.*show)(this->ad_); });
+    }
+};
+
+class SimulatedBanner final : public SimulatedHandle<BannerView, &Core::Ad::banner> {
+public:
+    using SimulatedHandle::SimulatedHandle;
+    void Destroy() override { destroy(); }
     float GetHeightInPixels() const override {
         float h = 0.f;
         locked([&](Core&) { h = ad_->height; });
@@ -328,46 +354,18 @@ public:
     }
 };
 
-class SimulatedInterstitial final : public InterstitialAd, HandleBase {
+class SimulatedInterstitial final
+    : public SimulatedFullScreen<InterstitialAd, &Core::Ad::interstitial, &Core::showInterstitial> {
 public:
-    using HandleBase::HandleBase;
-    void setHandlers(Handlers handlers) override {
-        locked([&](Core&) { ad_->interstitial = std::move(handlers); });
-    }
-    void LoadAd(const AdRequest&) override {
-        locked([&](Core& c) { c.load(ad_); });
-    }
-    bool IsLoaded() const override {
-        bool loaded = false;
-        locked([&](Core&) { loaded = ad_->phase == Phase::Loaded; });
-        return loaded;
-    }
-    void Show() override {
-        locked([&](Core& c) { c.showInterstitial(ad_); });
-    }
-    void Destroy() override {
-        locked([&](Core& c) { c.destroy(ad_); });
-    }
+    using SimulatedFullScreen::SimulatedFullScreen;
+    void Destroy() override { destroy(); }
     std::string describe() const override { return "InterstitialAd"; }
 };
 
-class SimulatedRewarded final : public RewardedAd, HandleBase {
+class SimulatedRewarded final
+    : public SimulatedFullScreen<RewardedAd, &Core::Ad::rewarded, &Core::showRewarded> {
 public:
-    using HandleBase::HandleBase;
-    void setHandlers(Handlers handlers) override {
-        locked([&](Core&) { ad_->rewarded = std::move(handlers); });
-    }
-    void LoadAd(const AdRequest&) override {
-        locked([&](Core& c) { c.load(ad_); });
-    }
-    bool IsLoaded() const override {
-        bool loaded = false;
-        locked([&](Core&) { loaded = ad_->phase == Phase::Loaded; });
-        return loaded;
-    }
-    void Show() override {
-        locked([&](Core& c) { c.showRewarded(ad_); });
-    }
+    using SimulatedFullScreen::SimulatedFullScreen;
     std::string describe() const override { return "RewardedAd"; }
 };
 
@@ -426,12 +424,8 @@ void SimulatedAdNetwork::work() {
 void SimulatedAdNetwork::Initialize(InitHandler onComplete) {
     std::lock_guard lock(core_->mutex);
     core_->schedule(core_->timing.initialize, nullptr, 0, [onComplete]() -> std::function<void()> {
-        return [onComplete] {
-            if (onComplete) {
-                onComplete({{"MobileAds", AdapterState::Ready},
-                            {"AppLovinMediation", AdapterState::Ready}});
-            }
-        };
+        return callOf(onComplete, AdapterStatusMap{{"MobileAds", AdapterState::Ready},
+                                                   {"AppLovinMediation", AdapterState::Ready}});
     });
 }
 

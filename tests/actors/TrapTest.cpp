@@ -122,6 +122,21 @@ protected:
             segment(m, axis(m), distance);
         }
     }
+
+    struct Trapped {
+        CrushScript& member;
+        platform::Ref<platform::GameObject> self;
+    };
+    // A member with a head to punch, one of 5 targets, closed in on all four sides a frame ago.
+    Trapped trappedWithHead() {
+        CrushScript& m = member({.withHeadPos = true});
+        frames(1);
+        gm->TargetCount(5);
+        const platform::Ref<platform::GameObject> self(&m.gameObject());
+        closeAllSides(m);
+        frames(1);
+        return {m, self};
+    }
 };
 
 // All four sides closed: the member dies in that frame, once, paying its score, and is gone at
@@ -182,12 +197,7 @@ TEST_F(Death, FinishStepRunsOnceHoweverOftenItIsAsked) {
 // With a head to punch, the member dies when the 0.2 s punch completes; every trapped frame
 // asks for the death again, and it still comes once.
 TEST_F(Death, WithAHeadTheDeathComesWhenThePunchCompletes) {
-    CrushScript& m = member({.withHeadPos = true});
-    frames(1);
-    gm->TargetCount(5);
-    const platform::Ref<platform::GameObject> self(&m.gameObject());
-    closeAllSides(m);
-    frames(1);
+    const auto [m, self] = trappedWithHead();
     ASSERT_TRUE(self);
     EXPECT_TRUE(m._isRun);
     EXPECT_FALSE(m.gameObject().GetComponent<platform::NavMeshAgent>()->enabled());
@@ -205,12 +215,7 @@ TEST_F(Death, WithAHeadTheDeathComesWhenThePunchCompletes) {
 // The mouth catching a member during its head punch takes it over (it switches the member's
 // component off): the punch completing then neither counts nor removes it, the swallow will.
 TEST_F(Death, AMemberTheMouthTookDuringItsPunchIsLeftToTheSwallow) {
-    CrushScript& m = member({.withHeadPos = true});
-    frames(1);
-    gm->TargetCount(5);
-    const platform::Ref<platform::GameObject> self(&m.gameObject());
-    closeAllSides(m);
-    frames(1);
+    const auto [m, self] = trappedWithHead();
     m.setEnabled(false);
     frames(20);
     ASSERT_TRUE(self);

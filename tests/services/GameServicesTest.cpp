@@ -15,16 +15,6 @@ using platform::AdMode;
 using platform::GameObject;
 using Lines = std::vector<std::string>;
 
-int hubs(platform::Engine& engine) {
-    int n = 0;
-    engine.forEachObject([&](GameObject& o) {
-        if (o.GetComponent<PluginEssentials>() && !o.isDestroyed()) {
-            ++n;
-        }
-    });
-    return n;
-}
-
 // The analytics events of one service that report a level.
 Lines levelReports(const Lines& calls) {
     Lines out;
@@ -76,7 +66,7 @@ TEST_F(Game, OneHubServesEveryLevelAndKeepsTheVibrationSwitchTheHudFlips) {
 
     nextLevel();
     ASSERT_EQ(platform::SceneManager::activeBuildIndex(), 3);
-    EXPECT_EQ(hubs(engine), 1);
+    EXPECT_EQ(liveHubs(engine), 1);
     EXPECT_EQ(PluginEssentials::instance.get(), first);
     EXPECT_FALSE(first->isVibrationOn);
     EXPECT_EQ(vibrationIcon(), kOff) << "the new level's icon shows the switch as it is";

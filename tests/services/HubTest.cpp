@@ -15,15 +15,6 @@ protected:
                    [](Scene& s) { addServices(s); }});
     }
 
-    int hubs() {
-        int n = 0;
-        engine.forEachObject([&](GameObject& o) {
-            if (o.GetComponent<PluginEssentials>() && !o.isDestroyed()) {
-                ++n;
-            }
-        });
-        return n;
-    }
     // Runs until the rewarded ad is loaded, shows it through the hub, and runs until it is over.
     void watchRewarded() {
         ASSERT_TRUE(runUntil([&] { return hub().rewardedLoaded(); }));
@@ -40,7 +31,7 @@ TEST_F(Hub, OneHubSurvivesLaterScenesThatHoldOneAndKeepsItsVibrationSwitch) {
     for (int index : {1, 2}) {
         ASSERT_TRUE(engine.loadNow(index));
         frame();
-        EXPECT_EQ(hubs(), 1) << "after loading scene " << index;
+        EXPECT_EQ(liveHubs(engine), 1) << "after loading scene " << index;
         EXPECT_EQ(PluginEssentials::instance.get(), first);
     }
     EXPECT_EQ(&first->gameObject().scene(), &engine.survivorScene());

@@ -19,6 +19,7 @@
 #include "services/FlurryStart.hpp"
 #include "services/PluginEssentials.hpp"
 #include "services/TenjinManager.hpp"
+#include "tests/support/ServiceSetup.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -45,23 +46,9 @@ protected:
 
     explicit ServicesFixture(platform::AdMode mode = platform::AdMode::Fill) {
         platform::SaveStore::Close();
-        platform::Screen::reset();
-        platform::AppFocus::reset();
-        platform::Vibration::resetRecord();
-        PluginEssentials::ratingRequest = 0;
-        platform::FaultList ignored;
-        auto settings = platform::ServiceSettings::load(
-            platform::ServiceSettings::shippedFile(platform::ContentRoot::get()), {}, {}, ignored);
-        EXPECT_TRUE(settings) << settings.message();
-        platform::ServiceSettings::install(settings.value());
+        installShippedSettings();
         input = &engine.addSubsystem(std::make_unique<platform::InputSystem>());
-        platform::ServiceSimulations::Options o;
-        o.ads = mode;
-        o.keepAnalyticsLines = true;
-        auto sims =
-            platform::ServiceSimulations::install(engine, o, platform::ServiceSettings::current());
-        EXPECT_TRUE(sims) << sims.message();
-        services = sims.value();
+        services = installSimulations(engine, mode);
     }
     ~ServicesFixture() override {
         platform::SaveStore::Close();

@@ -21,6 +21,7 @@
 #include "screens/Ui.hpp"
 #include "services/AdMobManager.hpp"
 #include "services/PluginEssentials.hpp"
+#include "tests/support/ServiceSetup.hpp"
 #include "tests/support/ShippedLevel.hpp"
 
 #include <nlohmann/json.hpp>
@@ -39,24 +40,9 @@ struct GameOptions {
 class GameFixture : public shipped::ShippedLevel {
 protected:
     explicit GameFixture(GameOptions options = {}) {
-        platform::Screen::reset();
-        platform::AppFocus::reset();
-        platform::Vibration::resetRecord();
-        PluginEssentials::ratingRequest = 0;
         platform::Time::setTimeScale(1.f);
-        platform::FaultList ignored;
-        auto settings = platform::ServiceSettings::load(
-            platform::ServiceSettings::shippedFile(platform::ContentRoot::get()), {}, {}, ignored);
-        EXPECT_TRUE(settings) << settings.message();
-        platform::ServiceSettings::install(settings.value());
-        platform::ServiceSimulations::Options o;
-        o.ads = options.ads;
-        o.online = options.online;
-        o.keepAnalyticsLines = true;
-        auto sims =
-            platform::ServiceSimulations::install(engine, o, platform::ServiceSettings::current());
-        EXPECT_TRUE(sims) << sims.message();
-        services = sims.value();
+        installShippedSettings();
+        services = installSimulations(engine, options.ads, options.online);
     }
     ~GameFixture() override { platform::ServiceSettings::reset(); }
 
