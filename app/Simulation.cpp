@@ -19,7 +19,6 @@
 #include "platform/input/KeyCode.hpp"
 #include "platform/render/FramePacer.hpp"
 #include "platform/render/Window.hpp"
-#include "platform/render/WindowLibrary.hpp"
 #include "platform/services/AnalyticsLog.hpp"
 #include "platform/services/AppFocus.hpp"
 #include "platform/services/ServiceSettings.hpp"
@@ -318,10 +317,6 @@ int Simulation::runHeadless() {
     // the engine, whose render system draws into it.
     std::unique_ptr<platform::Window> window;
     if (!options_.screenshot.empty()) {
-        if (const platform::Status loaded = platform::WindowLibrary::load(); !loaded) {
-            std::fprintf(stderr, "coil: cannot take a screenshot: %s\n", loaded.message().c_str());
-            return 1;
-        }
         window = std::make_unique<platform::Window>();
         platform::WindowOptions wo;
         wo.hidden = true;
@@ -421,10 +416,6 @@ int Simulation::runWindow() {
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
 
-    if (const platform::Status loaded = platform::WindowLibrary::load(); !loaded) {
-        std::fprintf(stderr, "coil: cannot open the game window: %s\n", loaded.message().c_str());
-        return 1;
-    }
     platform::Window window;
     platform::WindowOptions wo;
     wo.width = options_.windowWidth;
