@@ -136,6 +136,8 @@ void frames(benchmark::State& state, bool hud, bool shadows = true) {
             engine.step(1.f / 60.f);
         }
         std::vector<double> times;
+        const double drawnBefore = window.drawSeconds();
+        double total = 0.0;
         for (auto _ : state) {
             auto start = std::chrono::steady_clock::now();
             engine.step(1.f / 60.f);
@@ -143,6 +145,7 @@ void frames(benchmark::State& state, bool hud, bool shadows = true) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);
             times.push_back(seconds);
+            total += seconds;
         }
         std::sort(times.begin(), times.end());
         if (!times.empty()) {
@@ -154,6 +157,8 @@ void frames(benchmark::State& state, bool hud, bool shadows = true) {
             state.counters["median_ms"] = at(0.5) * 1e3;
             state.counters["p99_ms"] = at(0.99) * 1e3;
             state.counters["fps_median"] = 1.0 / at(0.5);
+            // The part of the frame spent drawing it (scene, overlays, swap).
+            state.counters["render_share"] = (window.drawSeconds() - drawnBefore) / total;
         }
         state.counters["objects"] = render.objectsDrawn();
         state.counters["width"] = platform::Screen::width();

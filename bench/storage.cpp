@@ -55,9 +55,9 @@ void BM_SetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SetInt);
 
-// One saved-progress write as the game thread sees it, timed one by one: the median and the
-// tail (99th and 99.9th percentiles, in microseconds), where a flush of the store's log shows.
-void BM_SetIntLatency(benchmark::State& state) {
+// Saved-progress writes as the game thread sees them, timed one by one: the median and the
+// tail (99th and 99.9th percentiles, in microseconds), where any wait for the disk would show.
+template <typename Write> void latency(benchmark::State& state, Write write) {
     TempStore store;
     if (!store.opened()) {
         state.SkipWithError(store.opened().message().c_str());
@@ -68,7 +68,7 @@ void BM_SetIntLatency(benchmark::State& state) {
     int value = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(SaveStore::Put("totalScore", ++value));
+        write(++value);
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
@@ -83,7 +83,40 @@ void BM_SetIntLatency(benchmark::State& state) {
     state.counters["p999_us"] = at(0.999);
     state.counters["max_us"] = us.back();
 }
+
+void BM_SetIntLatency(benchmark::State& state) {
+    latency(state, [](int value) { SaveStore::SetInt("totalScore", value); });
+}
 BENCHMARK(BM_SetIntLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_SetStringLatency(benchmark::State& state) {
+    latency(state, [](int value) {
+        SaveStore::SetString("lastSkin", "skin" + std::to_string(value % 40));
+    });
+}
+BENCHMARK(BM_SetStringLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_SetFloatLatency(benchmark::State& state) {
+    latency(state,
+            [](int value) { SaveStore::SetFloat("snakeLength", static_cast<float>(value)); });
+}
+BENCHMARK(BM_SetFloatLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// What a level's end saves in one batch.
+void BM_SetManyLatency(benchmark::State& state) {
+    latency(state, [](int value) {
+        SaveStore::SetMany(
+            {{"totalGold", value}, {"totalDiamond", value / 3}, {"UnlockIndexValue", 2}});
+    });
+}
+BENCHMARK(BM_SetManyLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The reporting write (`coil save`), which waits for its commit.
+void BM_PutLatency(benchmark::State& state) {
+    latency(state,
+            [](int value) { benchmark::DoNotOptimize(SaveStore::Put("totalScore", value)); });
+}
+BENCHMARK(BM_PutLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_GetInt(benchmark::State& state) {
     TempStore store;

@@ -1,5 +1,6 @@
 #include "platform/render/GlRenderer.hpp"
 
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ImageFile.hpp"
@@ -33,6 +34,33 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr int kMeshKinds = 7;
+// Curved primitives come in levels of detail, picked by the size they cover on the screen: the
+// software renderer pays for every vertex on the drawing thread, and a sphere a few pixels
+// across looks the same with a tenth of them. Each level's outline stays within a pixel of the
+// full mesh's at the sizes it is used for.
+struct Detail {
+    int slices;
+    int stacks;
+    float minRadiusPixels; // the smallest on-screen radius drawn at this level
+};
+constexpr std::array<Detail, 3> kDetails = {{{18, 6, 28.f}, {12, 4, 10.f}, {8, 3, 0.f}}};
+constexpr int kDetailLevels = static_cast<int>(kDetails.size());
+
+bool curved(PrimitiveMesh kind) {
+    return kind == PrimitiveMesh::Sphere || kind == PrimitiveMesh::Capsule ||
+           kind == PrimitiveMesh::Cylinder || kind == PrimitiveMesh::Cone;
+}
+
+// Closed meshes show the sun only their front faces, so the shadow pass can skip their backs.
+bool closed(PrimitiveMesh kind) {
+    return kind != PrimitiveMesh::Plane && kind != PrimitiveMesh::Quad;
+}
+
+// Draw order of the opaque kinds: the flat ones (grounds, floors) last, so that what stands on
+// them hides their pixels before they are shaded.
+int drawRank(PrimitiveMesh kind) {
+    return closed(kind) ? static_cast<int>(kind) : kMeshKinds + static_cast<int>(kind);
+}
 
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -73,7 +101,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
+uniform vec2 uFog; // start, 1 / (end - start); no fog when the second is 0
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadow;
 out vec4 fragColor;
@@ -91,15 +119,17 @@ void main() {
     vec3 l = -uLightDir;
     vec3 v = normalize(uCameraPos - vWorld);
     float ndl = max(dot(n, l), 0.0);
-    float shadow = 1.0 - uShadowStrength * (1.0 - lit()) * step(0.0, dot(n, l));
+    // Faces turned from the sun take no direct light, so their shadow is never looked up.
+    float shadow = 1.0;
+    if (uShadowStrength > 0.0 && ndl > 0.0) shadow = 1.0 - uShadowStrength * (1.0 - lit());
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), mix(12.0, 96.0, uGloss)) * (0.06 + 0.5 * uGloss);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * 0.18;
     vec3 c = uColor.rgb * (ambient + uLightColor * ndl * shadow) + uLightColor * spec * ndl * shadow
            + rim * uSky + uEmission;
-    float dist = length(uCameraPos - vWorld);
-    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    float fog = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, fog * fog), uColor.a);
 }
 )";
@@ -291,8 +321,13 @@ struct DrawItem {
     glm::mat4 model;
     glm::vec4 color;
     float depth;
-    int mesh;
+    int mesh; // index into the meshes: detail level * kMeshKinds + kind
+    int rank; // draw order of the kind
 };
+
+PrimitiveMesh kindOf(int mesh) {
+    return static_cast<PrimitiveMesh>(mesh % kMeshKinds);
+}
 
 // Per-object data of an instanced draw.
 struct Instance {
@@ -306,12 +341,33 @@ glm::vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
+// The six planes of a view volume (Gribb-Hartmann on the combined matrix), facing inwards.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& viewProj) {
+    glm::mat4 t = glm::transpose(viewProj);
+    std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                       t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& p : planes) {
+        p /= glm::length(glm::vec3(p));
+    }
+    return planes;
+}
+
+// Whether a sphere reaches into the volume.
+bool inside(const std::array<glm::vec4, 6>& planes, const glm::vec3& centre, float radius) {
+    for (const auto& p : planes) {
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 struct GlRenderer::Impl {
     Status status = Status::Ok();
     GLuint lit = 0, depth = 0, sky = 0, quad = 0;
-    std::array<Mesh, kMeshKinds> meshes{};
+    std::array<Mesh, kMeshKinds * kDetailLevels> meshes{};
     // Coarser twins for the shadow map: its edges are soft anyway, and the software renderer
     // pays for every vertex on the calling thread.
     std::array<Mesh, kMeshKinds> shadowMeshes{};
@@ -319,7 +375,14 @@ struct GlRenderer::Impl {
     GLuint quadVao = 0, quadVbo = 0;
     GLuint skyVao = 0;
     std::vector<QuadVertex> quadScratch;
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem> opaque, transparent, casters;
+    // The shadow map is drawn after the picture that uses it, for the next frame: the software
+    // renderer then fills it while the frame is shown instead of holding the picture up until
+    // it is done. The map follows its casters one frame late; a map older than the frame
+    // before is drawn again before use.
+    glm::mat4 shadowViewProj{1.f};
+    bool shadowKept = false;
+    std::uint64_t shadowFrame = 0;
     std::map<std::string, GLuint> textures;
     // The pictures of the cameras that draw into textures, by camera while it lives.
     struct Target {
@@ -340,7 +403,7 @@ struct GlRenderer::Impl {
     void release();
     void uploadMeshes();
     void uploadMesh(Mesh& m, const MeshData& data);
-    void drawShadows(const glm::mat4& lightViewProj);
+    void drawShadows(const glm::mat4& lightViewProj, std::uint64_t frame);
     // Items of the same mesh next to each other go in one draw, unless `oneByOne` (see-through
     // items, whose order matters).
     void drawItems(const std::vector<DrawItem>& items, bool shadowCasters, bool oneByOne);
@@ -422,7 +485,12 @@ void GlRenderer::Impl::uploadMeshes() {
     glGenBuffers(1, &instanceVbo);
     for (int k = 0; k < kMeshKinds; ++k) {
         auto kind = static_cast<PrimitiveMesh>(k);
-        uploadMesh(meshes[static_cast<std::size_t>(k)], MeshData::build(kind));
+        for (int level = 0; level < kDetailLevels; ++level) {
+            // Flat kinds have one shape at every level.
+            const Detail& detail = kDetails[static_cast<std::size_t>(curved(kind) ? level : 0)];
+            uploadMesh(meshes[static_cast<std::size_t>(level * kMeshKinds + k)],
+                       MeshData::build(kind, detail.slices, detail.stacks));
+        }
         uploadMesh(shadowMeshes[static_cast<std::size_t>(k)], MeshData::build(kind, 12, 3));
     }
     glBindVertexArray(0);
@@ -479,13 +547,13 @@ void GlRenderer::Impl::uploadMesh(Mesh& m, const MeshData& data) {
 }
 
 void GlRenderer::Impl::release() {
-    for (auto* list : {&meshes, &shadowMeshes}) {
-        for (Mesh& m : *list) {
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-            glDeleteVertexArrays(1, &m.vao);
-        }
-    }
+    auto drop = [](Mesh& m) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    };
+    std::for_each(meshes.begin(), meshes.end(), drop);
+    std::for_each(shadowMeshes.begin(), shadowMeshes.end(), drop);
     for (auto& [path, texture] : textures) {
         glDeleteTextures(1, &texture);
     }
@@ -507,19 +575,28 @@ void GlRenderer::Impl::release() {
     glDeleteProgram(quad);
 }
 
-void GlRenderer::Impl::drawShadows(const glm::mat4& lightViewProj) {
+void GlRenderer::Impl::drawShadows(const glm::mat4& lightViewProj, std::uint64_t frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // The sun's view is an ordinary right-handed one: outward faces wind counter-clockwise.
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.f, 4.f);
     glUseProgram(depth);
     glUniformMatrix4fv(glGetUniformLocation(depth, "uViewProj"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProj));
-    drawItems(opaque, true, false);
-    drawItems(transparent, true, false);
+    drawItems(casters, true, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    shadowViewProj = lightViewProj;
+    shadowKept = true;
+    shadowFrame = frame;
 }
 
 void GlRenderer::Impl::drawItems(const std::vector<DrawItem>& items, bool shadowCasters,
@@ -533,14 +610,18 @@ void GlRenderer::Impl::drawItems(const std::vector<DrawItem>& items, bool shadow
             if (shadowCasters && !item.renderer->castShadow) {
                 continue;
             }
-            const Material* mat = item.renderer->drawMaterial();
-            glm::vec3 emission = mat && mat->HasProperty("_EmissionColor")
-                                     ? rgb(mat->GetColor("_EmissionColor"))
-                                     : glm::vec3(0.f);
-            float gloss = mat ? std::clamp(mat->GetFloat("_Glossiness", 0.3f), 0.f, 1.f) : 0.3f;
-            instances.push_back(
-                {item.model, item.color, glm::vec4(emission, gloss),
-                 shadowCasters ? glm::mat3(1.f) : glm::inverseTranspose(glm::mat3(item.model))});
+            if (shadowCasters) {
+                // The depth pass reads the position only.
+                instances.push_back({item.model, item.color, glm::vec4(0.f), glm::mat3(1.f)});
+            } else {
+                const Material* mat = item.renderer->drawMaterial();
+                glm::vec3 emission = mat && mat->HasProperty("_EmissionColor")
+                                         ? rgb(mat->GetColor("_EmissionColor"))
+                                         : glm::vec3(0.f);
+                float gloss = mat ? std::clamp(mat->GetFloat("_Glossiness", 0.3f), 0.f, 1.f) : 0.3f;
+                instances.push_back({item.model, item.color, glm::vec4(emission, gloss),
+                                     glm::inverseTranspose(glm::mat3(item.model))});
+            }
             if (oneByOne) {
                 ++i;
                 break;
@@ -549,7 +630,15 @@ void GlRenderer::Impl::drawItems(const std::vector<DrawItem>& items, bool shadow
         if (instances.empty()) {
             continue;
         }
-        const Mesh& m = (shadowCasters ? shadowMeshes : meshes)[static_cast<std::size_t>(mesh)];
+        const Mesh& m = shadowCasters ? shadowMeshes[static_cast<std::size_t>(mesh % kMeshKinds)]
+                                      : meshes[static_cast<std::size_t>(mesh)];
+        if (shadowCasters) {
+            if (closed(kindOf(mesh))) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                      instances.data(), GL_STREAM_DRAW);
@@ -752,47 +841,7 @@ int GlRenderer::drawView(const RenderSystem& scene, const Camera& shot, int widt
         camera->projectionMatrix(static_cast<float>(width) / static_cast<float>(height));
     glm::mat4 viewProj = proj * view;
 
-    // Frustum planes for culling (Gribb-Hartmann on the combined matrix).
-    glm::mat4 vpT = glm::transpose(viewProj);
-    std::array<glm::vec4, 6> planes = {vpT[3] + vpT[0], vpT[3] - vpT[0], vpT[3] + vpT[1],
-                                       vpT[3] - vpT[1], vpT[3] + vpT[2], vpT[3] - vpT[2]};
-    for (auto& p : planes) {
-        p /= glm::length(glm::vec3(p));
-    }
-
-    d.opaque.clear();
-    d.transparent.clear();
-    int drawn = 0;
-    for (const Renderer* r : scene.renderers()) {
-        if (!r->isVisible() || !camera->draws(r->gameObject().layer())) {
-            continue;
-        }
-        glm::mat4 model = r->drawMatrix();
-        glm::vec3 centre(model[3]);
-        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
-        float radius = d.meshes[static_cast<std::size_t>(r->primitive())].radius * scale;
-        bool inside = true;
-        for (const auto& p : planes) {
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
-                inside = false;
-                break;
-            }
-        }
-        Color c = r->drawColor();
-        DrawItem item{r, model, c.vec(), glm::dot(centre - camPos, camForward),
-                      static_cast<int>(r->primitive())};
-        // Out of view still casts a shadow into it.
-        if (!inside) {
-            if (r->castShadow) {
-                item.color.a = -1.f;
-                d.opaque.push_back(item);
-            }
-            continue;
-        }
-        ++drawn;
-        (c.a < 0.999f ? d.transparent : d.opaque).push_back(item);
-    }
+    const std::array<glm::vec4, 6> planes = frustumPlanes(viewProj);
 
     // The sun's view: a square around the ground the camera looks at.
     glm::vec3 focus = camPos + camForward * 20.f;
@@ -808,6 +857,53 @@ int GlRenderer::drawView(const RenderSystem& scene, const Camera& shot, int widt
     glm::mat4 lightProj =
         glm::ortho(-halfSize, halfSize, -halfSize, halfSize, 0.1f, halfSize * 6.f);
     glm::mat4 lightViewProj = lightProj * lightView;
+    const bool shadows = shadowStrength > 0.f;
+    // Casters outside the sun's box would be clipped away in the shadow pass anyway.
+    const std::array<glm::vec4, 6> lightPlanes = frustumPlanes(lightViewProj);
+
+    // How many pixels a world unit at clip depth w covers, for the level of detail.
+    const float pixelsPerUnit = std::fabs(proj[1][1]) * 0.5f * static_cast<float>(height);
+
+    d.opaque.clear();
+    d.transparent.clear();
+    d.casters.clear();
+    int drawn = 0;
+    for (const Renderer* r : scene.renderers()) {
+        if (!r->isVisible() || !camera->draws(r->gameObject().layer())) {
+            continue;
+        }
+        glm::mat4 model = r->drawMatrix();
+        glm::vec3 centre(model[3]);
+        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+        const PrimitiveMesh kind = r->primitive();
+        float radius = d.meshes[static_cast<std::size_t>(kind)].radius * scale;
+        Color c = r->drawColor();
+        DrawItem item{r,
+                      model,
+                      c.vec(),
+                      glm::dot(centre - camPos, camForward),
+                      static_cast<int>(kind),
+                      drawRank(kind)};
+        if (shadows && r->castShadow && inside(lightPlanes, centre, radius)) {
+            d.casters.push_back(item);
+        }
+        if (!inside(planes, centre, radius)) {
+            continue;
+        }
+        if (curved(kind)) {
+            const float w = std::max((viewProj * glm::vec4(centre, 1.f)).w, 1e-3f);
+            const float pixels = radius * pixelsPerUnit / w;
+            int level = 0;
+            while (level + 1 < kDetailLevels &&
+                   pixels < kDetails[static_cast<std::size_t>(level)].minRadiusPixels) {
+                ++level;
+            }
+            item.mesh += level * kMeshKinds;
+        }
+        ++drawn;
+        (c.a < 0.999f ? d.transparent : d.opaque).push_back(item);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -815,13 +911,21 @@ int GlRenderer::drawView(const RenderSystem& scene, const Camera& shot, int widt
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     // One draw per mesh; near to far within it, so hidden pixels are skipped early.
-    std::sort(d.opaque.begin(), d.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.depth < b.depth;
-    });
-    if (shadowStrength > 0.f) {
-        d.drawShadows(lightViewProj);
+    auto byMesh = [](const DrawItem& a, const DrawItem& b) {
+        return a.rank != b.rank   ? a.rank < b.rank
+               : a.mesh != b.mesh ? a.mesh < b.mesh
+                                  : a.depth < b.depth;
+    };
+    std::sort(d.opaque.begin(), d.opaque.end(), byMesh);
+    std::sort(d.casters.begin(), d.casters.end(), byMesh);
+    const std::uint64_t frame = Engine::exists() ? Engine::current().frameCount() : 0;
+    // The picture on screen is drawn with the map its previous frame left behind (the sun's
+    // box moves with the camera, so the map keeps the matrix it was drawn with); pictures into
+    // textures and a first frame, or one after a pause in drawing, draw theirs now.
+    const bool late = shadows && !toTexture && Engine::exists();
+    if (shadows && (!late || !d.shadowKept || frame > d.shadowFrame + 1 || frame < d.shadowFrame)) {
+        d.drawShadows(lightViewProj, frame);
     }
-    std::erase_if(d.opaque, [](const DrawItem& i) { return i.color.a < 0.f; });
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
@@ -844,14 +948,15 @@ int GlRenderer::drawView(const RenderSystem& scene, const Camera& shot, int widt
     glUseProgram(d.lit);
     glm::vec3 lightRgb = rgb(lightColour) * intensity;
     glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(d.uLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(d.uLightViewProj, 1, GL_FALSE, glm::value_ptr(d.shadowViewProj));
     glUniform3fv(d.uLightDir, 1, glm::value_ptr(lightDir));
     glUniform3fv(d.uLightColor, 1, glm::value_ptr(lightRgb));
     glUniform3fv(d.uSky, 1, glm::value_ptr(rgb(skyAmbient)));
     glUniform3fv(d.uGround, 1, glm::value_ptr(rgb(groundAmbient)));
     glUniform3fv(d.uCameraPos, 1, glm::value_ptr(camPos));
     glUniform3fv(d.uFogColor, 1, glm::value_ptr(horizon));
-    glUniform2f(d.uFog, toTexture ? 0.f : camera->fogStart, toTexture ? 0.f : camera->fogEnd);
+    const bool fogged = !toTexture && camera->fogEnd > camera->fogStart;
+    glUniform2f(d.uFog, camera->fogStart, fogged ? 1.f / (camera->fogEnd - camera->fogStart) : 0.f);
     glUniform1f(d.uShadowStrength, shadowStrength);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTexture);
@@ -953,6 +1058,12 @@ int GlRenderer::drawView(const RenderSystem& scene, const Camera& shot, int widt
         ++drawn;
     }
     d.drawQuads(d.quadScratch, -1, 0);
+
+    if (late) {
+        d.drawShadows(lightViewProj, frame);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
+    }
 
     // Leave the state the overlays expect.
     glDepthMask(GL_TRUE);

@@ -355,16 +355,22 @@ Status SaveDatabase::erase(std::string_view key) {
 }
 
 Status SaveDatabase::apply(const std::vector<SaveStore::Change>& changes) {
+    return apply(std::vector<const std::vector<SaveStore::Change>*>{&changes});
+}
+
+Status SaveDatabase::apply(const std::vector<const std::vector<SaveStore::Change>*>& batches) {
     // IMMEDIATE takes the write lock at once, so a writer beside us is waited for (busy
     // timeout) before anything is written rather than in the middle.
     if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         return Status::Fail(describe(rc));
     }
-    for (const SaveStore::Change& change : changes) {
-        Status done = change.value ? put(change.key, *change.value) : erase(change.key);
-        if (!done) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return done;
+    for (const std::vector<SaveStore::Change>* changes : batches) {
+        for (const SaveStore::Change& change : *changes) {
+            Status done = change.value ? put(change.key, *change.value) : erase(change.key);
+            if (!done) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                return done;
+            }
         }
     }
     if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {

@@ -18,7 +18,7 @@ namespace platform {
 // The disk side of SaveStore: one SQLite file in WAL mode with a single table of entries.
 // Every put and erase is one autocommit statement, so it is on disk (as far as a process crash
 // is concerned) when the call returns. Statements are prepared once and keys and values are
-// always bound, never spliced into SQL.
+// always bound, never spliced into SQL. After open() it is used by one thread at a time.
 class SaveDatabase {
 public:
     struct Opened {
@@ -40,6 +40,8 @@ public:
     Status erase(std::string_view key);
     // Every change in one transaction: all of them are on disk when it returns, or none.
     Status apply(const std::vector<SaveStore::Change>& changes);
+    // Several batches, in order, in one transaction.
+    Status apply(const std::vector<const std::vector<SaveStore::Change>*>& batches);
     void setBusyTimeout(std::chrono::milliseconds timeout);
     const std::filesystem::path& file() const { return file_; }
 

@@ -3,12 +3,15 @@
 #include "platform/core/Log.hpp"
 #include "platform/storage/Base64.hpp"
 #include "platform/storage/SaveDatabase.hpp"
+#include "platform/storage/SaveWriter.hpp"
 
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace platform {
@@ -21,15 +24,70 @@ namespace fs = std::filesystem;
 constexpr std::uint8_t kIntListMarker = 1;
 
 struct State {
+    // The log is made first, so it outlives the store: the last writes, committed when the
+    // process ends, may still have a failure to tell.
+    State() { Log::removeSink(0); }
+    // A game that ends without closing the store still gets everything it wrote onto disk.
+    ~State() { writer.reset(); }
+
     std::mutex mutex;
     std::map<std::string, SaveStore::Value, std::less<>> entries;
-    std::unique_ptr<SaveDatabase> database;
+    // Shared with a Flush() waiting outside the lock.
+    std::shared_ptr<SaveWriter> writer;
     std::chrono::milliseconds busyTimeout = SaveStore::kDefaultBusyTimeout;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+// Puts one change into the memory map.
+void remember(State& s, const SaveStore::Change& change) {
+    if (!change.value) {
+        if (const auto it = s.entries.find(change.key); it != s.entries.end()) {
+            s.entries.erase(it);
+        }
+    } else if (const auto it = s.entries.find(change.key); it != s.entries.end()) {
+        it->second = *change.value;
+    } else {
+        s.entries.emplace(change.key, *change.value);
+    }
+}
+
+// The game's writers: memory at once, disk through the writer thread.
+void queue(std::vector<SaveStore::Change> changes) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    for (const SaveStore::Change& change : changes) {
+        remember(s, change);
+    }
+    if (s.writer) {
+        s.writer->submit(std::move(changes));
+    }
+}
+
+// The writers that report: memory at once, then the wait for the commit.
+Status commit(std::vector<SaveStore::Change> changes) {
+    std::future<Status> outcome;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        for (const SaveStore::Change& change : changes) {
+            remember(s, change);
+        }
+        if (!s.writer) {
+            return Status::Ok();
+        }
+        outcome = s.writer->submitWaited(std::move(changes));
+    }
+    return outcome.get();
+}
+
+std::vector<SaveStore::Change> one(std::string_view key, std::optional<SaveStore::Value> value) {
+    std::vector<SaveStore::Change> changes;
+    changes.push_back(SaveStore::Change{std::string(key), std::move(value)});
+    return changes;
 }
 
 template <typename T> T read(std::string_view key, T def) {
@@ -41,13 +99,6 @@ template <typename T> T read(std::string_view key, T def) {
     }
     const T* value = std::get_if<T>(&it->second);
     return value != nullptr ? *value : def;
-}
-
-// The game's writers go on with the value in memory; the player's log says what did not stick.
-void logFailure(const Status& status) {
-    if (!status) {
-        Log::write("Saved progress: " + status.message());
-    }
 }
 
 fs::path fromEnv(const char* name) {
@@ -79,32 +130,51 @@ Status SaveStore::Open(const fs::path& folder) {
     if (!opened) {
         return opened.status();
     }
+    auto writer = std::make_shared<SaveWriter>(std::move(opened->database));
     std::lock_guard lock(s.mutex);
     s.entries.clear();
     for (Entry& entry : opened->entries) {
         s.entries.insert_or_assign(std::move(entry.key), std::move(entry.value));
     }
-    s.database = std::move(opened->database);
+    s.writer = std::move(writer);
     return Status::Ok();
 }
 
 void SaveStore::Close() {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.entries.clear();
-    s.database.reset();
+    std::shared_ptr<SaveWriter> writer;
+    {
+        std::lock_guard lock(s.mutex);
+        s.entries.clear();
+        writer = std::move(s.writer);
+    }
+    // Commits what is still queued; outside the lock, so a failure can be logged by a sink
+    // that reads the store.
+    writer.reset();
+}
+
+void SaveStore::Flush() {
+    State& s = state();
+    std::shared_ptr<SaveWriter> writer;
+    {
+        std::lock_guard lock(s.mutex);
+        writer = s.writer;
+    }
+    if (writer) {
+        writer->flush();
+    }
 }
 
 bool SaveStore::IsOpen() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    return s.database != nullptr;
+    return s.writer != nullptr;
 }
 
 fs::path SaveStore::File() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    return s.database ? s.database->file() : fs::path();
+    return s.writer ? s.writer->file() : fs::path();
 }
 
 fs::path SaveStore::DefaultFolder() {
@@ -125,8 +195,8 @@ void SaveStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.busyTimeout = timeout;
-    if (s.database) {
-        s.database->setBusyTimeout(timeout);
+    if (s.writer) {
+        s.writer->setBusyTimeout(timeout);
     }
 }
 
@@ -172,93 +242,48 @@ std::vector<int> SaveStore::GetIntList(std::string_view key) {
 }
 
 void SaveStore::SetInt(std::string_view key, int value) {
-    logFailure(Put(key, value));
+    queue(one(key, value));
 }
 
 void SaveStore::SetFloat(std::string_view key, float value) {
-    logFailure(Put(key, value));
+    queue(one(key, value));
 }
 
 void SaveStore::SetString(std::string_view key, std::string_view value) {
-    logFailure(Put(key, std::string(value)));
+    queue(one(key, std::string(value)));
 }
 
 void SaveStore::SetBool(std::string_view key, bool value) {
-    logFailure(Put(key, value ? 1 : 0));
+    queue(one(key, value ? 1 : 0));
 }
 
 void SaveStore::SetIntList(std::string_view key, const std::vector<int>& values) {
-    logFailure(Put(key, EncodeIntList(values)));
+    queue(one(key, EncodeIntList(values)));
 }
 
 void SaveStore::DeleteKey(std::string_view key) {
-    logFailure(Erase(key));
+    queue(one(key, std::nullopt));
 }
 
 void SaveStore::SetMany(const std::vector<Change>& changes) {
-    logFailure(PutMany(changes));
+    if (!changes.empty()) {
+        queue(changes);
+    }
 }
 
 Status SaveStore::Put(std::string_view key, Value value) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    Status written = Status::Ok();
-    if (s.database) {
-        if (Status put = s.database->put(key, value); !put) {
-            written = Status::Fail("could not save " + std::string(key) + " to " +
-                                   s.database->file().string() + ": " + put.message());
-        }
-    }
-    const auto it = s.entries.find(key);
-    if (it != s.entries.end()) {
-        it->second = std::move(value);
-    } else {
-        s.entries.emplace(std::string(key), std::move(value));
-    }
-    return written;
+    return commit(one(key, std::move(value)));
 }
 
 Status SaveStore::Erase(std::string_view key) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    Status erased = Status::Ok();
-    if (s.database) {
-        if (Status gone = s.database->erase(key); !gone) {
-            erased = Status::Fail("could not delete " + std::string(key) + " from " +
-                                  s.database->file().string() + ": " + gone.message());
-        }
-    }
-    if (const auto it = s.entries.find(key); it != s.entries.end()) {
-        s.entries.erase(it);
-    }
-    return erased;
+    return commit(one(key, std::nullopt));
 }
 
 Status SaveStore::PutMany(const std::vector<Change>& changes) {
     if (changes.empty()) {
         return Status::Ok();
     }
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    Status written = Status::Ok();
-    if (s.database) {
-        if (Status applied = s.database->apply(changes); !applied) {
-            std::string keys;
-            for (const Change& c : changes) {
-                keys += (keys.empty() ? "" : ", ") + c.key;
-            }
-            written = Status::Fail("could not save " + keys + " to " + s.database->file().string() +
-                                   ": " + applied.message());
-        }
-    }
-    for (const Change& c : changes) {
-        if (c.value) {
-            s.entries.insert_or_assign(c.key, *c.value);
-        } else if (const auto it = s.entries.find(c.key); it != s.entries.end()) {
-            s.entries.erase(it);
-        }
-    }
-    return written;
+    return commit(changes);
 }
 
 bool SaveStore::HasKey(std::string_view key) {

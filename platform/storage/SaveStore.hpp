@@ -15,10 +15,17 @@ namespace platform {
 // The saved-progress store: everything the game remembers between runs, as one process-wide
 // map from case-sensitive keys to an int, a float or a string.
 //
-// Game code reads a key when it starts and writes it the moment the value changes; every write
-// is committed to disk before the call returns (one small SQLite transaction in WAL mode), so
-// there is no flush to forget and a process killed at any instant loses at most the write it
-// was making. Reads come from an in-memory mirror that Open() fills, so they never touch disk.
+// Game code reads a key when it starts and writes it the moment the value changes. A write
+// changes the in-memory mirror at once (reads never touch disk and always see the latest
+// write) and is queued to the store's writer thread, which commits the queue to the SQLite
+// file (WAL mode, synchronous=NORMAL) in the order the writes were made, as soon as it can: the
+// game thread never waits for the disk, for a checkpoint's flush, or for another process's
+// lock. What the writer has committed survives a killed process; a power cut may drop the last
+// commits but never corrupts the file. A process killed at an arbitrary instant loses only the
+// writes still queued, those of its last moments (normally none or the one being committed;
+// more only while the disk is slow). Flush() waits for the queue, and Close() and the end of
+// the process flush it, so a game that ends normally loses nothing. The writers that report
+// (Put, Erase, PutMany) wait for their own commit, and with it for every write before them.
 //
 // Without an open store (unit tests of game code, or when the disk store could not be opened)
 // the same calls work on the in-memory map alone: writes are kept until Close() and nothing
@@ -55,7 +62,11 @@ public:
     // Opens (creating when missing) `folder`/progress.db. On failure the store stays in memory
     // mode and the status says why.
     static Status Open(const std::filesystem::path& folder);
+    // Commits everything still queued, then closes; forgets the memory map.
     static void Close();
+    // Returns when every write made before the call is on disk (or has failed and been
+    // reported). For the moments the process may be stopped without warning.
+    static void Flush();
     static bool IsOpen();
     // The file of the open store; empty in memory mode.
     static std::filesystem::path File();
@@ -66,7 +77,7 @@ public:
     static constexpr std::string_view kFileName = "progress.db";
 
     // How long a write waits for another process holding the lock before it gives up. Applies
-    // to the open store at once and to later opens.
+    // to the writes made after the call and to later opens.
     static void SetBusyTimeout(std::chrono::milliseconds timeout);
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
 
@@ -78,9 +89,9 @@ public:
     // logged and read as empty.
     static std::vector<int> GetIntList(std::string_view key);
 
-    // The game's writers: the value is set in memory at once and written through to disk; a
-    // write that cannot be committed is logged (one line naming the key, the file and why) and
-    // play goes on with the value in memory.
+    // The game's writers: the value is set in memory at once and queued for disk; a write that
+    // cannot be committed is logged by the writer thread (one line naming the key, the file and
+    // why) and play goes on with the value in memory.
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
@@ -95,7 +106,8 @@ public:
     static void SetMany(const std::vector<Change>& changes);
 
     // The same writes for callers that must know whether they reached disk (`coil save`): they
-    // log nothing and say what went wrong. The in-memory value changes either way.
+    // wait for the commit, log nothing and say what went wrong. The in-memory value changes
+    // either way.
     static Status Put(std::string_view key, Value value);
     static Status Erase(std::string_view key);
     static Status PutMany(const std::vector<Change>& changes);

@@ -2,8 +2,10 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/MathUtil.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/RenderSystem.hpp"
@@ -172,6 +174,45 @@ TEST_F(WindowRender, PictureIsNotMirrored) {
     glm::vec3 s = camera.WorldToScreenPoint({3, 0, 12});
     EXPECT_NEAR(r.x, s.x, 12.0);
     EXPECT_NEAR(r.y, h - s.y, 12.0);
+}
+
+// The shadow map a picture leaves behind is used by the next frame's: in a still scene that
+// picture is the one a freshly drawn map gives, and a map older than the frame before is
+// never used, so a caster moved while nothing was drawn shows its shadow where it now is.
+TEST_F(WindowRender, AKeptShadowMapNeverShowsAStaleShadow) {
+    platform::Scene& scene = engine.activeScene();
+    platform::GameObject& cam = scene.CreateObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition({0, 14, -6});
+    cam.setEulerAngles({60, 0, 0});
+    cam.AddComponent<platform::Camera>();
+    platform::GameObject& sun = scene.CreateObject("Sun");
+    sun.setRotation(platform::quatFromEuler({50.f, -30.f, 0.f}));
+    sun.AddComponent<platform::Light>().shadowStrength = 0.8f;
+    platform::Material grey("Grey", {0.7f, 0.7f, 0.7f}), red("Red", {1, 0, 0});
+    platform::GameObject& ground = box("Ground", {0, 0, 4}, grey);
+    ground.setLocalScale({3, 1, 3});
+    auto* plane = ground.GetComponent<platform::MeshRenderer>();
+    plane->mesh = "plane";
+    plane->castShadow = false;
+    platform::GameObject& caster = box("Caster", {-3, 2, 4}, red);
+
+    auto picture = [&] {
+        engine.step(1.f / 60.f);
+        auto taken = window.capture();
+        return taken ? taken->rgba : std::vector<unsigned char>{};
+    };
+    const std::vector<unsigned char> fresh = picture();
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_TRUE(picture() == fresh) << "the kept map gives another picture";
+
+    caster.setPosition({3, 2, 4});
+    for (int i = 0; i < 5; ++i) {
+        engine.step(1.f / 60.f);
+    }
+    const std::vector<unsigned char> moved = picture();
+    EXPECT_FALSE(moved == fresh);
+    EXPECT_TRUE(picture() == moved) << "the first picture after the move used an old map";
 }
 
 TEST_F(WindowRender, DemoScreenshotIsColourful) {

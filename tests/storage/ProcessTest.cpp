@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,6 +159,33 @@ TEST_F(Processes, KilledBuyerKeepsEitherTheDiamondsOrTheItem) {
             << "a purchase was half saved";
         EXPECT_EQ(SaveStore::GetString("note").size(), static_cast<std::size_t>(owned % 900));
         SaveStore::Close();
+    }
+}
+
+// A game that returns from main without closing the store, straight after a burst of writes:
+// the end of the process commits everything still queued.
+TEST_F(Processes, EndingWithoutCloseKeepsEveryWrite) {
+    const fs::path path = folder.path();
+    std::fflush(nullptr); // nothing of ours is printed twice by the child's exit
+    const pid_t child = spawn([&] {
+        if (!SaveStore::Open(path)) {
+            return 3;
+        }
+        for (int i = 0; i < 2000; ++i) {
+            SaveStore::SetInt("k" + std::to_string(i % 100), i);
+            SaveStore::SetMany({{"counter", i}, {"note", std::string(i % 500, 'n')}});
+        }
+        std::exit(0);
+    });
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    EXPECT_EQ(SaveStore::GetInt("counter"), 1999);
+    EXPECT_EQ(SaveStore::GetString("note").size(), 1999u % 500);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(SaveStore::GetInt("k" + std::to_string(i)), 1900 + i);
     }
 }
 

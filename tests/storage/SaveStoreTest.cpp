@@ -182,20 +182,108 @@ TEST_F(Store, FloatsComeBackBitForBit) {
     }
 }
 
-TEST_F(Store, WritesReachDiskBeforeTheCallReturns) {
+// What a second connection reads from the file for `key`, or nullopt when the row is absent.
+std::optional<int> onDisk(const fs::path& file, const char* key) {
+    sqlite3* other = nullptr;
+    std::optional<int> value;
+    if (sqlite3_open(file.c_str(), &other) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(other, "SELECT ival FROM entries WHERE key = ?1", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                value = sqlite3_column_int(stmt, 0);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(other);
+    return value;
+}
+
+TEST_F(Store, FlushAndTheReportingWritesPutEverythingOnDisk) {
     ASSERT_TRUE(SaveStore::Open(folder.path()));
     SaveStore::SetInt("totalGold", 77);
-    // A second connection sees the value while the store is still open: nothing is buffered.
+    SaveStore::Flush();
+    // A second connection sees the value while the store is still open.
+    EXPECT_EQ(onDisk(db(), "totalGold"), 77);
+    SaveStore::SetInt("totalGold", 78);
+    ASSERT_TRUE(SaveStore::Put("totalDiamond", 5));
+    EXPECT_EQ(onDisk(db(), "totalDiamond"), 5);
+    EXPECT_EQ(onDisk(db(), "totalGold"), 78) << "a reporting write waits for the writes before it";
+    ASSERT_TRUE(SaveStore::Erase("totalDiamond"));
+    EXPECT_EQ(onDisk(db(), "totalDiamond"), std::nullopt);
+}
+
+// While another process holds the file's lock the game's writes return at once and reads see
+// them; they reach disk, in order, once the lock is let go, and nothing is reported lost.
+TEST_F(Store, WritesQueueBehindALockAndReadsSeeThemAtOnce) {
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    SaveStore::SetInt("totalScore", 1);
+    SaveStore::Flush();
+    SaveStore::SetBusyTimeout(std::chrono::minutes(10));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    // A waiting writer would hang here until the lock's holder, this thread, let go.
+    SaveStore::SetInt("totalScore", 2);
+    SaveStore::SetMany({{"totalScore", 3}, {"gone", 1}});
+    SaveStore::DeleteKey("gone");
+    SaveStore::SetInt("totalScore", 4);
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 4);
+    EXPECT_FALSE(SaveStore::HasKey("gone"));
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT ival FROM entries WHERE key = 'totalGold'", -1,
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT ival FROM entries WHERE key = 'totalScore'", -1,
                                  &stmt, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(stmt, 0), 77);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 1) << "nothing can be committed yet";
     sqlite3_finalize(stmt);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+
+    SaveStore::Flush();
+    EXPECT_EQ(onDisk(db(), "totalScore"), 4);
+    EXPECT_EQ(onDisk(db(), "gone"), std::nullopt);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+}
+
+// Many writes of every kind, one after another with no pause: the file ends up holding exactly
+// what memory holds, so no write was dropped or committed out of order, and Close() loses none
+// of those still queued.
+TEST_F(Store, CloseCommitsEveryQueuedWriteInOrder) {
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key = "k" + std::to_string(i % 37);
+        switch (i % 5) {
+        case 0:
+            SaveStore::SetInt(key, i);
+            break;
+        case 1:
+            SaveStore::SetString(key, std::string(static_cast<std::size_t>(i % 300), 's'));
+            break;
+        case 2:
+            SaveStore::DeleteKey(key);
+            break;
+        case 3:
+            SaveStore::SetMany({{key, static_cast<float>(i)}, {"last", i}});
+            break;
+        default:
+            SaveStore::SetIntList(key, {i, -i});
+            break;
+        }
+    }
+    const std::vector<SaveStore::Entry> expected = SaveStore::Entries();
+    SaveStore::Close();
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    const std::vector<SaveStore::Entry> stored = SaveStore::Entries();
+    ASSERT_EQ(stored.size(), expected.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(stored[i].key, expected[i].key);
+        EXPECT_EQ(stored[i].value, expected[i].value) << stored[i].key;
+    }
+    EXPECT_EQ(SaveStore::GetInt("last"), 2998);
 }
 
 TEST_F(Store, OpenFailsClearlyWhenTheFolderCannotBeMade) {
@@ -235,6 +323,7 @@ TEST_F(Store, ABatchIsOnDiskWholeOrNotAtAll) {
     {
         LogCapture log;
         SaveStore::SetMany({{"totalDiamond", 40}, {"UnlockIndexValue", 3}});
+        SaveStore::Flush();
         EXPECT_EQ(log.lines(),
                   std::vector<std::string>{
                       "Saved progress: could not save totalDiamond, UnlockIndexValue "
@@ -262,6 +351,7 @@ TEST_F(Store, WriteWaitsForTheLockThenReportsIt) {
                                 ": the file is locked by another process (waited 50 ms)";
         LogCapture log;
         SaveStore::SetInt("totalScore", 10);
+        SaveStore::Flush();
         EXPECT_EQ(log.lines(), std::vector<std::string>{"Saved progress: " + why});
         EXPECT_EQ(SaveStore::GetInt("totalScore"), 10);
         log.clear();

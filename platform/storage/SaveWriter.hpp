@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/core/Status.hpp"
+#include "platform/storage/SaveStore.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class SaveDatabase;
+
+// The thread that commits the saved-progress store's writes to disk, so the game thread never
+// waits for SQLite: neither for its log writes, nor for a checkpoint's flush, nor for another
+// process holding the file's lock.
+//
+// Writes are committed in the order they were submitted. Whatever has queued up while the
+// thread was busy goes into one transaction, which keeps every batch whole (it is inside a
+// larger all-or-nothing unit) and the order intact. A failed commit fails every write of that
+// transaction with the same reason; each is reported (logged, or handed back to a waiting
+// caller) with its own keys.
+//
+// Destroying the writer commits everything still queued, then closes the database.
+class SaveWriter {
+public:
+    explicit SaveWriter(std::unique_ptr<SaveDatabase> database);
+    ~SaveWriter();
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // Queues the changes and returns at once; a failure is logged on the writer's thread.
+    void submit(std::vector<SaveStore::Change> changes);
+    // Queues the changes and hands back a future for their outcome, with the reason when they
+    // could not be committed.
+    std::future<Status> submitWaited(std::vector<SaveStore::Change> changes);
+    // Writes queued after this one wait this long for another process's lock.
+    void setBusyTimeout(std::chrono::milliseconds timeout);
+    // Returns when everything queued before the call has been committed (or has failed).
+    void flush();
+
+private:
+    struct Request {
+        std::vector<SaveStore::Change> changes;
+        std::optional<std::chrono::milliseconds> busyTimeout;
+        std::optional<std::promise<Status>> outcome;
+    };
+
+    void enqueue(Request request);
+    void run();
+    // Commits `group` (change requests only) in one transaction and reports each outcome.
+    void commit(std::vector<Request>& group);
+    std::string failureMessage(const std::vector<SaveStore::Change>& changes,
+                               const std::string& why) const;
+
+    std::unique_ptr<SaveDatabase> database_;
+    std::filesystem::path file_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable settled_;
+    std::deque<Request> queue_;
+    std::uint64_t submitted_ = 0; // requests queued so far
+    std::uint64_t done_ = 0;      // requests finished so far, in queue order
+    bool idle_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace platform
