@@ -10,6 +10,7 @@
 #include "actors/PingPong.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
+#include "platform/core/ComponentScan.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -70,12 +71,12 @@ void ActorTactics::addTargets(std::vector<GameObject*>& members) {
             members.push_back(&boss);
         }
     }
-    platform::Engine::current().forEachObject([&members](GameObject& o) {
-        const CageCrush* cage = o.GetComponent<CageCrush>();
-        if (cage && cage->isGift && !cage->isOpened && shown(&o)) {
-            members.push_back(&o);
+    static platform::ComponentScan<CageCrush> cages;
+    for (const auto& [o, cage] : cages.found()) {
+        if (cage->isGift && !cage->isOpened && shown(o)) {
+            members.push_back(o);
         }
-    });
+    }
 }
 
 bool ActorTactics::coilOnly(const GameObject& target) {
@@ -148,16 +149,18 @@ void ActorTactics::addObstacles(std::vector<glm::vec3>& out) {
 GameObject* ActorTactics::pickup(const glm::vec2& head) {
     GameObject* best = nullptr;
     float bestDistance = 1e9f;
-    platform::Engine::current().forEachObject([&](GameObject& o) {
-        if (!shown(&o) || !o.GetComponent<GiftInterstitial>()) {
-            return;
+    static platform::ComponentScan<GiftInterstitial> gifts;
+    for (const auto& entry : gifts.found()) {
+        GameObject* o = entry.first;
+        if (!shown(o)) {
+            continue;
         }
-        const float d = glm::length(glm::vec2(o.position().x, o.position().z) - head);
+        const float d = glm::length(glm::vec2(o->position().x, o->position().z) - head);
         if (d < bestDistance) {
             bestDistance = d;
-            best = &o;
+            best = o;
         }
-    });
+    }
     return best;
 }
 

@@ -17,7 +17,9 @@
 #include "platform/input/Application.hpp"
 #include "platform/input/InputSystem.hpp"
 #include "platform/input/KeyCode.hpp"
+#include "platform/render/FramePacer.hpp"
 #include "platform/render/Window.hpp"
+#include "platform/render/WindowLibrary.hpp"
 #include "platform/services/AnalyticsLog.hpp"
 #include "platform/services/AppFocus.hpp"
 #include "platform/services/ServiceSettings.hpp"
@@ -316,6 +318,10 @@ int Simulation::runHeadless() {
     // the engine, whose render system draws into it.
     std::unique_ptr<platform::Window> window;
     if (!options_.screenshot.empty()) {
+        if (const platform::Status loaded = platform::WindowLibrary::load(); !loaded) {
+            std::fprintf(stderr, "coil: cannot take a screenshot: %s\n", loaded.message().c_str());
+            return 1;
+        }
         window = std::make_unique<platform::Window>();
         platform::WindowOptions wo;
         wo.hidden = true;
@@ -415,6 +421,10 @@ int Simulation::runWindow() {
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
 
+    if (const platform::Status loaded = platform::WindowLibrary::load(); !loaded) {
+        std::fprintf(stderr, "coil: cannot open the game window: %s\n", loaded.message().c_str());
+        return 1;
+    }
     platform::Window window;
     platform::WindowOptions wo;
     wo.width = options_.windowWidth;
@@ -450,20 +460,18 @@ int Simulation::runWindow() {
     }
     installStopSignals();
     using Clock = std::chrono::steady_clock;
+    // Frames follow the display's refresh where vsync works; elsewhere they are capped at the
+    // game's target frame rate (never above the display's).
+    platform::FramePacer pacer(window.vsync(), window.refreshRate());
     auto last = Clock::now();
     while (!window.shouldClose() && !stopRequested) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.step(dt);
-        // Pace to the target frame rate when vsync does not.
-        int fps = engine.targetFrameRate();
-        if (fps > 0 && fps < 1000) {
-            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(frameEnd);
-        }
+        pacer.frameDone(engine.targetFrameRate(), window.drawSeconds());
     }
+    platform::Log::write(pacer.summary());
     window.removeEventHandler(focus);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "actors/ladderAutoScript.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
-#include "platform/core/Engine.hpp"
+#include "platform/core/ComponentScan.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/InputSystem.hpp"
 #include "snake/SnakeMovement.hpp"
@@ -40,16 +40,13 @@ void keepUnder(std::vector<GameObject*>& members, const GameObject* holder) {
 }
 
 template <class T> T* firstInScene() {
-    T* found = nullptr;
-    if (!platform::Engine::exists()) {
-        return nullptr;
-    }
-    platform::Engine::current().forEachObject([&](GameObject& o) {
-        if (!found && !o.isDestroyed() && o.activeInHierarchy()) {
-            found = o.GetComponent<T>();
+    static platform::ComponentScan<T> scan;
+    for (const auto& [o, c] : scan.found()) {
+        if (!o->isDestroyed() && o->activeInHierarchy()) {
+            return c;
         }
-    });
-    return found;
+    }
+    return nullptr;
 }
 
 } // namespace

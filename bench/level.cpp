@@ -4,6 +4,7 @@
 // 99th percentile of the frame times are reported as counters (in milliseconds).
 //
 //   BM_Level5Frame            the shipped Level5 (64 people in four groups)
+//   BM_LevelFrame/N           every level of the build list
 //   BM_StressCrowd/N          Level5 grown to N crowd members with copies of the person
 //                             template, spread over a larger ground around the snake
 //   BM_SpawnFirstFrame/N      the one frame after Level5 has grown to N members mid-play
@@ -112,6 +113,21 @@ void BM_Level5Frame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Level5Frame)->UseManualTime()->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+
+// Every level of the build list, played by the autopilot: the frame each shipped level costs.
+void BM_LevelFrame(benchmark::State& state) {
+    Game game;
+    if (!game.load(static_cast<int>(state.range(0)), state)) {
+        return;
+    }
+    timeFrames(state, game);
+}
+BENCHMARK(BM_LevelFrame)
+    ->ArgName("level")
+    ->DenseRange(1, 18)
+    ->UseManualTime()
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kLevel5Crowd = 64;
 

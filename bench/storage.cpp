@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -52,6 +54,36 @@ void BM_SetInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetInt);
+
+// One saved-progress write as the game thread sees it, timed one by one: the median and the
+// tail (99th and 99.9th percentiles, in microseconds), where a flush of the store's log shows.
+void BM_SetIntLatency(benchmark::State& state) {
+    TempStore store;
+    if (!store.opened()) {
+        state.SkipWithError(store.opened().message().c_str());
+        return;
+    }
+    std::vector<double> us;
+    us.reserve(static_cast<std::size_t>(state.max_iterations));
+    int value = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SaveStore::Put("totalScore", ++value));
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        us.push_back(seconds * 1e6);
+    }
+    std::sort(us.begin(), us.end());
+    const auto at = [&](double q) {
+        return us[std::min(us.size() - 1, static_cast<std::size_t>(q * (us.size() - 1) + 0.5))];
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["max_us"] = us.back();
+}
+BENCHMARK(BM_SetIntLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_GetInt(benchmark::State& state) {
     TempStore store;

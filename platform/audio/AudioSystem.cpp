@@ -5,6 +5,7 @@
 #include "platform/audio/SdlMixer.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/WindowLibrary.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,10 @@ std::unique_ptr<AudioSystem> AudioSystem::createHeadless() {
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::createWindowed() {
+    if (const Status loaded = WindowLibrary::load(); !loaded) {
+        Log::write("Audio: " + loaded.message() + "; playing without sound");
+        return createHeadless();
+    }
     Result<std::unique_ptr<SdlMixer>> mixer = SdlMixer::open();
     if (!mixer) {
         std::fputs("playing without sound\n", stderr);

@@ -206,6 +206,7 @@ void Engine::syncOrder() {
 }
 
 void Engine::objectCreated(GameObject& object) {
+    structureChanged();
     StepOrder* order = orderOf(object.scene());
     if (!order) {
         return;
@@ -404,6 +405,7 @@ void Engine::deactivateComponent(Component& c) {
 
 void Engine::componentAttached(Component& component) {
     GameObject& o = component.gameObject();
+    structureChanged();
     if (StepOrder* order = orderOf(o.scene()); order && !StepOrder::pending(o)) {
         order->invalidate();
     }
@@ -641,6 +643,7 @@ void Engine::deleteObjects(const std::vector<GameObject*>& objects) {
     if (objects.empty()) {
         return;
     }
+    structureChanged();
     std::unordered_set<GameObject*> doomed(objects.begin(), objects.end());
     std::vector<Scene*> scenes;
     for (GameObject* o : objects) {
@@ -964,6 +967,7 @@ Status Engine::loadScene(int buildIndex) {
             closeScene(*scene_);
             scene_ = std::move(next); // deletes the old scene's objects
             sceneOrder_.invalidate();
+            structureChanged();
             scene_->EndBuild();
             for (auto& s : subsystems_) {
                 s.object->sceneLoaded(*scene_);

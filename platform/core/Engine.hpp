@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -146,7 +147,14 @@ public:
     void hierarchyChanged() {
         sceneOrder_.invalidate();
         survivorOrder_.invalidate();
+        structureChanged();
     }
+    // Changes whenever an object or a component comes or goes, the scene changes or the
+    // hierarchy's order does: what a walk over every object found stays true while it holds.
+    // Values are unique across engines, so a scan kept from another engine is never taken for
+    // a current one.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() { structureVersion_ = ++structureCounter_; }
     TagIndex& tagIndex() { return tags_; }
     void objectCreated(GameObject& object);
     void moveToScene(GameObject& object, Scene& target);
@@ -208,6 +216,8 @@ private:
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
 
     static Engine* current_;
+    static inline std::uint64_t structureCounter_ = 0;
+    std::uint64_t structureVersion_ = ++structureCounter_;
 
     // Declared before the scenes: it outlives their objects.
     TagIndex tags_;

@@ -166,12 +166,7 @@ GameObject* GameObject::root() {
 }
 
 void GameObject::markTransformDirty() {
-    worldDirty_ = true;
-    ++transformVersion_;
-    ++writeCount_;
-    for (GameObject* c : children_) {
-        c->markTransformDirty();
-    }
+    stamp_ = ++writeCount_;
 }
 
 void GameObject::setLocalPosition(const glm::vec3& p) {
@@ -198,11 +193,15 @@ void GameObject::setLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 const glm::mat4& GameObject::localToWorld() const {
-    if (worldDirty_) {
+    // The parent's matrix is brought up to date first; its worldVersion_ is then its version.
+    const glm::mat4* parentWorld = parent_ ? &parent_->localToWorld() : nullptr;
+    const std::uint64_t version =
+        parent_ && parent_->worldVersion_ > stamp_ ? parent_->worldVersion_ : stamp_;
+    if (version != worldVersion_) {
         glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
-        world_ = parent_ ? parent_->localToWorld() * local : local;
-        worldDirty_ = false;
+        world_ = parentWorld ? *parentWorld * local : local;
+        worldVersion_ = version;
     }
     return world_;
 }

@@ -96,9 +96,17 @@ public:
     void Rotate(const glm::vec3& eulerDegrees); // about the object's own axes
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
-    // Bumped on every transform write to this object or an ancestor; lets systems that mirror
-    // transforms (physics, rendering) tell when game code moved something.
-    std::uint64_t transformVersion() const { return transformVersion_; }
+    // Changes on every transform write to this object or an ancestor; lets systems that mirror
+    // transforms (physics, rendering) tell when game code moved something. A write costs the
+    // same however many objects hang below: it stamps the written object alone, and a read
+    // takes the latest stamp along the chain of ancestors.
+    std::uint64_t transformVersion() const {
+        std::uint64_t version = stamp_;
+        for (const GameObject* o = parent_; o; o = o->parent_) {
+            version = o->stamp_ > version ? o->stamp_ : version;
+        }
+        return version;
+    }
     // Bumped on every transform write and layer change of any object, so a mirror of many
     // objects can tell at a glance that none of them changed since it last looked.
     static std::uint64_t writeCount() { return writeCount_; }
@@ -207,9 +215,11 @@ private:
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
+    // writeCount_ after this object's own last transform write (so stamps only rise).
+    std::uint64_t stamp_ = 0;
     mutable glm::mat4 world_{1.f};
-    mutable bool worldDirty_ = true;
-    std::uint64_t transformVersion_ = 0;
+    // The version world_ was worked out for; none at first.
+    mutable std::uint64_t worldVersion_ = ~std::uint64_t{0};
     static inline std::uint64_t writeCount_ = 0;
 };
 

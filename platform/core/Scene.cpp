@@ -67,10 +67,12 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::addRoot(GameObject* object) {
     roots_.push_back(object);
+    engine_->structureChanged();
 }
 
 void Scene::removeRoot(GameObject* object) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+    engine_->structureChanged();
 }
 
 std::unique_ptr<GameObject> Scene::release(GameObject* object) {

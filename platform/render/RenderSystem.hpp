@@ -2,6 +2,7 @@
 
 #include "platform/core/Status.hpp"
 #include "platform/core/Subsystem.hpp"
+#include "platform/render/RegistrationList.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -54,10 +55,10 @@ public:
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     int objectsDrawn() const { return objectsDrawn_; }
 
-    void add(Renderer& r) { addTo(renderers_, &r); }
-    void remove(Renderer& r) { removeFrom(renderers_, &r); }
-    void add(SpriteRenderer& s) { addTo(sprites_, &s); }
-    void remove(SpriteRenderer& s) { removeFrom(sprites_, &s); }
+    void add(Renderer& r) { renderers_.add(&r); }
+    void remove(Renderer& r) { renderers_.remove(&r); }
+    void add(SpriteRenderer& s) { sprites_.add(&s); }
+    void remove(SpriteRenderer& s) { sprites_.remove(&s); }
     void add(ParticleSystem& p) { addTo(particles_, &p); }
     void remove(ParticleSystem& p) { removeFrom(particles_, &p); }
     void add(Camera& c) { addTo(cameras_, &c); }
@@ -67,8 +68,8 @@ public:
     void add(OffScreenIndicator& i) { addTo(indicators_, &i); }
     void remove(OffScreenIndicator& i) { removeFrom(indicators_, &i); }
 
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
-    const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_.items(); }
+    const std::vector<SpriteRenderer*>& sprites() const { return sprites_.items(); }
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
@@ -96,8 +97,8 @@ private:
 
     Window* window_;
     std::unique_ptr<GlRenderer> gl_;
-    std::vector<Renderer*> renderers_;
-    std::vector<SpriteRenderer*> sprites_;
+    RegistrationList<Renderer> renderers_;
+    RegistrationList<SpriteRenderer> sprites_;
     std::vector<ParticleSystem*> particles_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

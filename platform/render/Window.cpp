@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,7 @@ Status Window::create(const WindowOptions& options) {
         // A hidden window still renders where the display cannot be reached.
         if (offscreen_ || !options.hidden || !startVideo(true)) {
             offscreen_ = false;
+            vsync_ = false;
             return Status::Fail("window: no display: " + error);
         }
         offscreen_ = true;
@@ -120,7 +122,9 @@ Status Window::create(const WindowOptions& options) {
         return Status::Fail(message);
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    SDL_GL_SetSwapInterval(options_.vsync && !options_.hidden ? 1 : 0);
+    const bool wantVsync = options_.vsync && !options_.hidden;
+    vsync_ = SDL_GL_SetSwapInterval(wantVsync ? 1 : 0) == 0 && wantVsync &&
+             SDL_GL_GetSwapInterval() == 1;
 
     glewExperimental = GL_TRUE;
     GLenum glewStatus = glewInit();
@@ -258,6 +262,16 @@ void Window::runOverlays() {
     }
 }
 
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0 ||
+        mode.refresh_rate <= 0) {
+        return 60;
+    }
+    return mode.refresh_rate;
+}
+
 int Window::width() const {
     int w = 0, h = 0;
     if (window_) {
@@ -295,6 +309,7 @@ void Window::drawFrame() {
         return;
     }
     DriverAllocations driver;
+    const auto start = std::chrono::steady_clock::now();
     makeCurrent();
     int w = drawableWidth(), h = drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -307,6 +322,7 @@ void Window::drawFrame() {
     }
     runOverlays();
     SDL_GL_SwapWindow(window_);
+    drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 Result<Window::Picture> Window::capture() {

@@ -62,6 +62,8 @@ public:
 
     // Scene, overlays, swap. Does nothing for a hidden window.
     void drawFrame();
+    // Time spent in drawFrame so far, swaps included, in seconds.
+    double drawSeconds() const { return drawSeconds_; }
     // Renders the current frame (scene and overlays) off-screen at the drawable size and writes
     // it as a PNG. Fails when drawing or writing fails.
     Status screenshot(const std::string& path);
@@ -76,6 +78,11 @@ public:
     // Drawn without any display (SDL's off-screen driver through Mesa's EGL): only hidden
     // windows, which exist for screenshots, fall back to it.
     bool offscreen() const { return offscreen_; }
+
+    // Whether the swap waits for the display (the driver took a swap interval of 1), and the
+    // display's refresh rate in frames per second (60 when the display does not say).
+    bool vsync() const { return vsync_; }
+    int refreshRate() const;
 
     // Size of the window in screen coordinates and of its drawable area in pixels.
     int width() const;
@@ -101,6 +108,8 @@ private:
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool offscreen_ = false;
+    bool vsync_ = false;
+    double drawSeconds_ = 0.0;
     bool shouldClose_ = false;
     int nextHandle_ = 1;
     std::vector<std::pair<int, EventHandler>> handlers_;

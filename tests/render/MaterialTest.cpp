@@ -93,6 +93,27 @@ TEST_F(MaterialTest, RenderersRegisterWhileVisible) {
     EXPECT_EQ(render->renderers().size(), 1u);
 }
 
+// The draw list keeps the order renderers came in through any run of switches, each renderer
+// once, however many come and go between two reads.
+TEST_F(MaterialTest, RenderersKeepTheirOrderThroughSwitches) {
+    std::vector<MeshRenderer*> all;
+    for (int i = 0; i < 6; ++i) {
+        all.push_back(&scene().CreateObject("R" + std::to_string(i)).AddComponent<MeshRenderer>());
+    }
+    all[1]->setEnabled(false);
+    all[3]->gameObject().SetActive(false);
+    all[1]->setEnabled(true); // back at the end
+    all[4]->setEnabled(false);
+    EXPECT_EQ(render->renderers(),
+              (std::vector<platform::Renderer*>{all[0], all[2], all[5], all[1]}));
+    all[3]->gameObject().SetActive(true);
+    all[0]->setEnabled(false);
+    all[0]->setEnabled(true);
+    all[2]->setEnabled(false);
+    EXPECT_EQ(render->renderers(),
+              (std::vector<platform::Renderer*>{all[5], all[1], all[3], all[0]}));
+}
+
 TEST_F(MaterialTest, MeshAndFieldsAreReflected) {
     const auto* info = platform::TypeRegistry::instance().find("SkinnedMeshRenderer");
     ASSERT_NE(info, nullptr);
