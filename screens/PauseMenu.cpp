@@ -1,8 +1,8 @@
 #include "screens/PauseMenu.hpp"
 
-#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/input/Application.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/GamePause.hpp"
 #include "screens/AudioManager.hpp"
@@ -111,5 +111,5 @@ void PauseMenu::Settings() {
 
 void PauseMenu::Quit() {
     buttonCue();
-    platform::SceneManager::LoadScene(0);
+    platform::Application::Quit();
 }

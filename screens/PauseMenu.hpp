@@ -19,8 +19,8 @@ class SettingsPanel;
 // panel backs out through Resume, so Escape again resumes.
 //
 // Restart is the HUD's Retry, taken after resuming (its reload waits half a second of game
-// time); Settings opens the settings panel over the overlay; Quit goes back to the start scene
-// (a scene load ends the pause).
+// time); Settings opens the settings panel over the overlay; Quit leaves the game (the start
+// scene would only forward to this level again).
 class PauseMenu : public platform::Component {
 public:
     static void Reflect(platform::TypeBuilder<PauseMenu>& t);

@@ -159,7 +159,7 @@ void SettingsPanel::Refresh() {
     const PluginEssentials* hub = PluginEssentials::instance.get();
     setOffered(vibrationBtn, hub != nullptr);
     setText(vibrationText, hub && hub->isVibrationOn ? "VIBRATION ON" : "VIBRATION OFF");
-    setText(windowText, SaveKeys::settingsFullscreen.Get() ? "FULL SCREEN" : "WINDOW");
+    setText(windowText, SaveKeys::settingsFullscreen.Get() ? "FULL SCREEN" : "WINDOWED");
 }
 
 void SettingsPanel::SetMusic(float volume) {
