@@ -7,6 +7,7 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/Window.hpp"
+#include "platform/render/WindowLibrary.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -21,6 +22,7 @@ COIL_REGISTER_COMPONENT(SettingsPanel)
 
 void SettingsPanel::Reflect(platform::TypeBuilder<SettingsPanel>& t) {
     t.field("panel", &SettingsPanel::panel)
+        .field("openBtn", &SettingsPanel::openBtn)
         .field("musicDownBtn", &SettingsPanel::musicDownBtn)
         .field("musicUpBtn", &SettingsPanel::musicUpBtn)
         .field("musicText", &SettingsPanel::musicText)
@@ -112,6 +114,7 @@ float soundVolume() {
 } // namespace
 
 void SettingsPanel::Start() {
+    wire(openBtn, *this, &SettingsPanel::OpenByButton);
     wire(musicDownBtn, *this, &SettingsPanel::MusicDown);
     wire(musicUpBtn, *this, &SettingsPanel::MusicUp);
     wire(soundDownBtn, *this, &SettingsPanel::SoundDown);
@@ -134,6 +137,11 @@ void SettingsPanel::Open() {
     Refresh();
     p->SetActive(true);
     _hold = platform::TimeScaleHold(0.f);
+}
+
+void SettingsPanel::OpenByButton() {
+    buttonCue();
+    Open();
 }
 
 void SettingsPanel::Close() {
@@ -216,8 +224,11 @@ void SettingsPanel::VibrationSwitch() {
 void SettingsPanel::WindowMode() {
     const bool fullscreen = !SaveKeys::settingsFullscreen.Get();
     SaveKeys::settingsFullscreen.Set(fullscreen);
-    // An off-screen window (screenshots without a display) has no mode to change.
-    if (platform::Window* window = platform::Window::current(); window && !window->hidden()) {
+    // Without the window library open there is no window (a headless run); an off-screen
+    // window (screenshots without a display) has no mode to change.
+    platform::Window* window =
+        platform::WindowLibrary::loaded() ? platform::Window::current() : nullptr;
+    if (window && !window->hidden()) {
         if (const platform::Status s = window->setFullscreen(fullscreen); !s) {
             platform::Log::write(s.message());
         }

@@ -27,6 +27,8 @@ public:
     static constexpr float kVolumeStep = 0.1f;
 
     platform::Ref<platform::GameObject> panel;
+    // A button outside the panel that opens it (the start scene's), when the scene has one.
+    platform::Ref<platform::Button> openBtn;
     platform::Ref<platform::Button> musicDownBtn;
     platform::Ref<platform::Button> musicUpBtn;
     platform::Ref<platform::Text> musicText;
@@ -46,6 +48,7 @@ public:
     platform::Sprite* soundOffSprite = nullptr;
 
     void Open();
+    void OpenByButton();
     void Close();
     void MusicUp();
     void MusicDown();
