@@ -67,7 +67,14 @@ void TargetMarkers::LateUpdate() {
             }
         }
     }
-    Drop(_now);
+    // Usually the same markers as the last frame, in the same order: nothing to switch off.
+    bool same = _now.size() == _marked.size();
+    for (std::size_t i = 0; same && i < _now.size(); ++i) {
+        same = _marked[i].get() == _now[i];
+    }
+    if (!same) {
+        Drop(_now);
+    }
 }
 
 void TargetMarkers::OnDisable() {
@@ -92,12 +99,13 @@ void TargetMarkers::Mark(platform::GameObject& target, bool few, float inset, fl
     _now.push_back(marker);
 }
 
-// Switches off the markers of the last frame that are not in `keep`.
-void TargetMarkers::Drop(std::vector<platform::OffScreenIndicator*>& keep) {
-    std::sort(keep.begin(), keep.end());
+// Switches off the markers of the last frame that are not in `keep`, and keeps `keep`.
+void TargetMarkers::Drop(const std::vector<platform::OffScreenIndicator*>& keep) {
+    _sorted.assign(keep.begin(), keep.end());
+    std::sort(_sorted.begin(), _sorted.end());
     for (const auto& ref : _marked) {
         platform::OffScreenIndicator* marker = ref.get();
-        if (marker && !std::binary_search(keep.begin(), keep.end(), marker)) {
+        if (marker && !std::binary_search(_sorted.begin(), _sorted.end(), marker)) {
             marker->setEnabled(false);
         }
     }

@@ -30,8 +30,9 @@ public:
 private:
     bool Playing() const;
     void Mark(platform::GameObject& target, bool few, float inset, float unit);
-    void Drop(std::vector<platform::OffScreenIndicator*>& keep);
+    void Drop(const std::vector<platform::OffScreenIndicator*>& keep);
 
     std::vector<platform::Ref<platform::OffScreenIndicator>> _marked;
     std::vector<platform::OffScreenIndicator*> _now;
+    std::vector<platform::OffScreenIndicator*> _sorted;
 };
