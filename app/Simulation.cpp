@@ -357,7 +357,9 @@ int Simulation::runHeadless() {
     bool shot = options_.screenshot.empty();
     double time = 0.0;
     int status = 0;
-    for (long frame = 0; frame < frames && !stopRequested; ++frame) {
+    platform::Application::clearQuit();
+    for (long frame = 0;
+         frame < frames && !stopRequested && !platform::Application::quitRequested(); ++frame) {
         time = static_cast<double>(frame) * dt;
         if (script) {
             for (const InputAction& a : script->take(time)) {
@@ -455,7 +457,8 @@ int Simulation::runWindow() {
     // game's target frame rate (never above the display's).
     platform::FramePacer pacer(window.vsync(), window.refreshRate());
     auto last = Clock::now();
-    while (!window.shouldClose() && !stopRequested) {
+    platform::Application::clearQuit();
+    while (!window.shouldClose() && !stopRequested && !platform::Application::quitRequested()) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

@@ -240,6 +240,7 @@ void KeyOpenChest::Extra3Keys() {
     // (the multiplier), to pay three keys.
     PluginEssentials* hub = PluginEssentials::instance.get();
     if (!hub || !hub->rewardedLoaded()) {
+        PluginEssentials::NoRewardedAd();
         return;
     }
     hub->ShowRewardedAds();

@@ -279,6 +279,7 @@ void SnakePropsPopup::Offer(std::vector<Ref<GameObject>>& pictures,
 void SnakePropsPopup::NewSnakePropDisplayButton() {
     PluginEssentials* hub = PluginEssentials::instance.get();
     if (!hub) {
+        PluginEssentials::NoRewardedAd();
         return;
     }
     const AdMobManager* ads = hub->admobManager.get();
@@ -286,10 +287,12 @@ void SnakePropsPopup::NewSnakePropDisplayButton() {
         if (AudioManager* audio = AudioManager::Instance.get()) {
             audio->HitSound();
         }
+        PluginEssentials::NoRewardedAd();
         return;
     }
     // An ad that is still loading: the button does nothing yet, the player may refuse.
     if (!ads->rewardedLoaded()) {
+        PluginEssentials::NoRewardedAd();
         return;
     }
     isSnakePropDisplayed = true;

@@ -693,7 +693,11 @@ void Ui::Revive() {
     // one). The flag is raised only for an ad that will show: one raised for nothing would wait
     // for a later ad, asked for by another offer, to pay it.
     PluginEssentials* hub = PluginEssentials::instance.get();
-    if (_isRevived || !hub || !hub->rewardedLoaded()) {
+    if (_isRevived) {
+        return;
+    }
+    if (!hub || !hub->rewardedLoaded()) {
+        PluginEssentials::NoRewardedAd();
         return;
     }
     reviveRwardedClicked = true;

@@ -160,7 +160,8 @@ void pointer::ButtonClick() {
         }
         return;
     }
-    // No ad to pay with: the needle swings on and the plain claim remains.
+    // No ad to pay with: the needle swings on, the plain claim remains, and the player is told.
+    PluginEssentials::NoRewardedAd();
     if (ui) {
         if (GameObject* button = ui->claim3xBtn.get()) {
             if (auto* b = button->GetComponent<platform::Button>()) {

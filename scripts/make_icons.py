@@ -364,6 +364,18 @@ def music_off():
     return glyph(union(cut(note(), capsule(16, 16, 112, 112, 13)), slash))
 
 
+# ----------------------------------------------------------------------------------------------
+# The warning glow round the screen's edge (stretched over the whole screen; the HUD sets how
+# strongly it shows).
+
+def edge_glow():
+    def paint(x, y):
+        edge = min(x, y, SIZE - x, SIZE - y)
+        t = max(0.0, 1.0 - edge / 30.0)
+        return (1.0, 0.22, 0.12, t * t)
+    return render([(box(SIZE / 2, SIZE / 2, SIZE, SIZE), paint)])
+
+
 ICONS = {
     # The counters: what each one counts.
     "IconCoin": ("coin", coin),
@@ -387,6 +399,8 @@ ICONS = {
     "GlyphSoundOff": ("sound_off", sound_off),
     "GlyphMusic": ("music", music),
     "GlyphMusicOff": ("music_off", music_off),
+    # The screen's edge.
+    "EdgeGlow": ("edge_glow", edge_glow),
 }
 
 

@@ -219,12 +219,18 @@ void PluginEssentials::ShowInterstitialAds() {
 
 void PluginEssentials::ShowRewardedAds() {
     AdMobManager* ads = admobManager.get();
-    // Nothing is shown and no event follows unless an ad is loaded: the music then plays on.
+    // Nothing is shown and no event follows unless an ad is loaded: the music then plays on,
+    // and the player is told.
     if (!ads || !ads->rewardedLoaded()) {
+        NoRewardedAd();
         return;
     }
     hooks().stopMusic.emit();
     ads->ShowRewardedAds();
+}
+
+void PluginEssentials::NoRewardedAd() {
+    hooks().rewardedUnavailable.emit();
 }
 
 bool PluginEssentials::interstitialLoaded() const {

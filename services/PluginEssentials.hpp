@@ -80,8 +80,11 @@ public:
     // Not in the first level. The music stops only when an ad will show or load: with nothing
     // to show the music plays on.
     void ShowInterstitialAds();
-    // The music stops only when a rewarded ad is loaded and so is shown.
+    // The music stops only when a rewarded ad is loaded and so is shown; with none loaded the
+    // hooks' rewardedUnavailable is raised instead.
     void ShowRewardedAds();
+    // Raises rewardedUnavailable, for an offer that tested rewardedLoaded() itself.
+    static void NoRewardedAd();
     // Whether the ad manager holds a loaded ad (offers test this before they are made).
     bool interstitialLoaded() const;
     bool rewardedLoaded() const;

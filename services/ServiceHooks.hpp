@@ -50,6 +50,9 @@ struct ServiceHooks {
     // of a raised flag but the claim drops it (the claim's offer is gone already and the plain
     // claim sets the flag again).
     platform::Event<> rewardedShowFailed;
+    // A rewarded offer was taken while no ad is there to show: nothing is asked for and no
+    // event follows, so the screen tells the player instead.
+    platform::Event<> rewardedUnavailable;
     // The hub's interstitial reward: 50 diamonds for the current level (the level manager).
     platform::Event<int> addLevelDiamonds;
     // The registered gift pickup: its coin effect, and hiding it.

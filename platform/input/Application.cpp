@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 std::atomic<RuntimePlatform> g_platform{RuntimePlatform::LinuxPlayer};
 std::atomic<bool> g_editor{false};
+std::atomic<bool> g_quit{false};
 } // namespace
 
 RuntimePlatform Application::platform() {
@@ -23,6 +24,18 @@ bool Application::isEditor() {
 
 void Application::setEditor(bool editor) {
     g_editor.store(editor);
+}
+
+void Application::Quit() {
+    g_quit.store(true);
+}
+
+bool Application::quitRequested() {
+    return g_quit.load();
+}
+
+void Application::clearQuit() {
+    g_quit.store(false);
 }
 
 } // namespace platform

@@ -16,6 +16,13 @@ public:
     // Always false in shipped builds.
     static bool isEditor();
     static void setEditor(bool editor);
+
+    // The player asked to leave the game: the running program ends its run after this frame
+    // (the window closes; a headless run stops as at the end of its time). A new run starts
+    // with the request cleared.
+    static void Quit();
+    static bool quitRequested();
+    static void clearQuit();
 };
 
 } // namespace platform

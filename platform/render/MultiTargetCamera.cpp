@@ -23,6 +23,7 @@ void MultiTargetCamera::Reflect(TypeBuilder<MultiTargetCamera>& t) {
         .field("marginRight", &MultiTargetCamera::marginRight)
         .field("marginTop", &MultiTargetCamera::marginTop)
         .field("marginBottom", &MultiTargetCamera::marginBottom)
+        .field("topInset", &MultiTargetCamera::topInset, FieldRange::between(0, 0.9))
         .field("smoothTime", &MultiTargetCamera::smoothTime)
         .field("minDistance", &MultiTargetCamera::minDistance)
         .field("maxDistance", &MultiTargetCamera::maxDistance)
@@ -53,6 +54,9 @@ bool MultiTargetCamera::goal(glm::vec3& position, glm::quat& rotation) const {
     float fov = camera ? camera->fieldOfView : 60.f;
     float tanY = std::tan(glm::radians(std::clamp(fov, 1.f, 179.f)) * 0.5f);
     float tanX = tanY * Screen::aspect();
+    // The top edge of the part of the picture the targets may use: the full half-height is tanY
+    // at unit depth, and the inset takes its share of the whole height (2 tanY) off the top.
+    float tanTop = tanY * (1.f - 2.f * std::clamp(topInset, 0.f, 0.9f));
 
     // In the camera's frame a target at (x, y, z) is in view with its margins when the camera
     // at (cx, cy, cz) satisfies, for each side, one linear bound; the tightest bounds meet at
@@ -72,7 +76,7 @@ bool MultiTargetCamera::goal(glm::vec3& position, glm::quat& rotation) const {
         leftBound = std::min(leftBound, x - marginLeft + tanX * z);
         rightBound = std::max(rightBound, x + marginRight - tanX * z);
         bottomBound = std::min(bottomBound, y - marginBottom + tanY * z);
-        topBound = std::max(topBound, y + marginTop - tanY * z);
+        topBound = std::max(topBound, y + marginTop - tanTop * z);
         zMin = std::min(zMin, z);
         zMax = std::max(zMax, z);
     }
@@ -80,14 +84,16 @@ bool MultiTargetCamera::goal(glm::vec3& position, glm::quat& rotation) const {
         return false;
     }
     float czH = (leftBound - rightBound) / (2.f * tanX);
-    float czV = (bottomBound - topBound) / (2.f * tanY);
+    float czV = (bottomBound - topBound) / (tanY + tanTop);
     float cz = std::min(czH, czV);
     float cx = (leftBound + rightBound) * 0.5f;
-    float cy = (bottomBound + topBound) * 0.5f;
     float centreZ = (zMin + zMax) * 0.5f;
     float lo = std::max(0.f, minDistance);
     float hi = std::max(lo, maxDistance);
     cz = centreZ - std::clamp(centreZ - cz, lo, hi);
+    // Halfway between the lowest and the highest camera height that keep the targets between
+    // the top and the bottom bound at this distance (the two meet at the closest distance).
+    float cy = (bottomBound - tanY * cz + topBound + tanTop * cz) * 0.5f;
     position = right * cx + up * cy + forward * cz;
     return true;
 }

@@ -18,7 +18,9 @@ class GameObject;
 // down at `pitch` degrees (turned by `yaw` about the vertical). The margins are world units of
 // room kept around the targets on each side of the picture (measured across the view), so a
 // single target is framed with `marginLeft + marginRight` units across; smaller margins bring
-// the camera closer. Placement is damped over `smoothTime` seconds of game time, in LateUpdate.
+// the camera closer. `topInset` is the fraction of the picture's height, at its top, kept clear
+// of targets (a screen band the HUD covers): the targets and their margins are framed below it.
+// Placement is damped over `smoothTime` seconds of game time, in LateUpdate.
 class MultiTargetCamera : public Component {
 public:
     std::vector<Ref<GameObject>> targets;
@@ -28,6 +30,7 @@ public:
     float marginRight = 3.f;
     float marginTop = 3.f;
     float marginBottom = 3.f;
+    float topInset = 0.f; // 0 to 0.9
     float smoothTime = 0.3f;
     float minDistance = 5.f;
     float maxDistance = 150.f;

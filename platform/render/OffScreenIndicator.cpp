@@ -21,7 +21,9 @@ void OffScreenIndicator::Reflect(TypeBuilder<OffScreenIndicator>& t) {
     t.field("edgeMargin", &OffScreenIndicator::edgeMargin)
         .field("color", &OffScreenIndicator::color)
         .field("sprite", &OffScreenIndicator::sprite)
-        .field("size", &OffScreenIndicator::size);
+        .field("size", &OffScreenIndicator::size)
+        .field("topInset", &OffScreenIndicator::topInset, FieldRange::atLeast(0))
+        .field("onScreen", &OffScreenIndicator::onScreen);
 }
 
 void OffScreenIndicator::Refresh(const Camera* camera) {
@@ -33,13 +35,19 @@ void OffScreenIndicator::Refresh(const Camera* camera) {
         return;
     }
     float w = static_cast<float>(Screen::width());
-    float h = static_cast<float>(Screen::height());
+    // The part of the screen the level shows through: all of it below the HUD's band.
+    float h = std::max(1.f, static_cast<float>(Screen::height()) - topInset);
     glm::vec3 p = camera->WorldToScreenPoint(gameObject().position());
     bool behind = p.z <= 0.f;
     offScreen_ = behind || p.x < 0.f || p.x > w || p.y < 0.f || p.y > h;
     if (!offScreen_) {
-        shown_ = false;
         position_ = {p.x, p.y};
+        shown_ = onScreen;
+        if (onScreen) {
+            // Just above the target, pointing down at it, and never up in the band.
+            position_.y = std::min(p.y + size * 0.75f, h - size * 0.5f);
+            angle_ = -90.f;
+        }
         return;
     }
     glm::vec2 centre{w * 0.5f, h * 0.5f};

@@ -15,12 +15,18 @@ class Camera;
 // view, the HUD draws an arrow at `screenPosition()` (pixels, y from the bottom, kept
 // `edgeMargin` pixels inside the screen edge) turned by `angle()` (degrees, counter-clockwise
 // from pointing right) towards the target. Refreshed after every frame's late steps.
+//
+// `topInset` pixels at the top of the screen are a band the HUD covers: a target behind it is
+// out of view, and arrows stay below it. With `onScreen` a target in view is marked too, by an
+// arrow just above it pointing down at it.
 class OffScreenIndicator : public Component {
 public:
     float edgeMargin = 56.f;
     Color color{1.f, 0.85f, 0.1f, 1.f};
     Sprite* sprite = nullptr; // the HUD's arrow when null
     float size = 64.f;        // pixels
+    float topInset = 0.f;     // pixels
+    bool onScreen = false;
 
     static void Reflect(TypeBuilder<OffScreenIndicator>& t);
 

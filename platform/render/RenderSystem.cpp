@@ -71,8 +71,13 @@ void RenderSystem::update(float deltaTime) {
 }
 
 void RenderSystem::lateUpdate(float /*deltaTime*/) {
+    if (indicators_.empty()) {
+        return;
+    }
+    // One look for the main camera a frame, however many markers there are.
+    const Camera* camera = Camera::main();
     for (OffScreenIndicator* indicator : indicators_) {
-        indicator->Refresh();
+        indicator->Refresh(camera);
     }
 }
 

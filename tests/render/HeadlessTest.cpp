@@ -82,6 +82,48 @@ TEST_F(HeadlessTest, OffScreenIndicatorClampsToTheEdge) {
     EXPECT_TRUE(render->indicators().empty());
 }
 
+// A band at the top of the screen (the HUD's) counts as out of view and keeps the arrows below
+// it; marking targets in view as well puts an arrow just above each, pointing down.
+TEST_F(HeadlessTest, OffScreenIndicatorKeepsBelowTheBandAndMarksTargetsInViewWhenAsked) {
+    const platform::Camera& cam = mainCamera();
+    platform::GameObject& target = scene().CreateObject("Target");
+    auto& marker = target.AddComponent<OffScreenIndicator>();
+    marker.edgeMargin = 40.f;
+    marker.size = 64.f;
+    marker.topInset = 280.f; // the view is 0 to 1000 high
+    // A height that shows in the band.
+    float inBand = 0.f;
+    while (cam.WorldToScreenPoint({0, inBand, 10}).y < 1100.f) {
+        inBand += 0.05f;
+    }
+
+    struct Case {
+        glm::vec3 position;
+        bool onScreen;
+        bool shown;
+        glm::vec2 where;
+        float angle;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, false, false, {}, 0.f},
+        {{0, 0, 10}, true, true, {360, 640 + 48}, -90.f}, // in view, marked from above
+        {{0, inBand, 10}, false, true, {360, 960}, 90.f}, // behind the band: its lower edge
+        {{0, 100, 10}, true, true, {360, 960}, 90.f},     // far up: the same
+    };
+    for (const Case& c : cases) {
+        marker.onScreen = c.onScreen;
+        target.setPosition(c.position);
+        engine.step(1.f / 60.f);
+        EXPECT_EQ(marker.isShown(), c.shown) << c.position.y << " " << c.onScreen;
+        if (!c.shown) {
+            continue;
+        }
+        EXPECT_NEAR(marker.screenPosition().x, c.where.x, 0.5f) << c.position.y;
+        EXPECT_NEAR(marker.screenPosition().y, c.where.y, 0.5f) << c.position.y;
+        EXPECT_NEAR(marker.angle(), c.angle, 0.5f) << c.position.y;
+    }
+}
+
 TEST(HeadlessLate, RenderSystemMadeAfterTheSceneTakesItIn) {
     platform::Engine engine(1);
     rendertest::buildRenderDemo(engine.activeScene());

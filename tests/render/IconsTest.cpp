@@ -16,7 +16,7 @@ TEST(Icons, EveryIconLoadsAsAPictureSprite) {
     for (const auto& report : library.load(kContent)) {
         if (report.file == "assets/icons.json") {
             EXPECT_EQ(report.faults.text(), "");
-            EXPECT_EQ(report.assets, 20u);
+            EXPECT_EQ(report.assets, 21u); // and the edge glow
         }
     }
     const char* const counters[] = {"IconCoin", "IconGem", "IconPeople", "IconKey", "IconFood"};

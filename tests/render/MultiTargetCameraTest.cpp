@@ -100,6 +100,32 @@ TEST_F(MultiTargetCameraTest, MovesSmoothlyWhenTheTargetsChange) {
     EXPECT_LT(glm::distance(cam.gameObject().position(), c.position()), before * 0.7f);
 }
 
+// A band at the top of the picture kept clear: the targets and their margins fit below it, as
+// tightly as the whole picture without one.
+TEST_F(MultiTargetCameraTest, FramesItsTargetsBelowATopInset) {
+    const GameObject& o = cam.gameObject();
+    for (const float inset : {0.f, 0.25f, 0.5f}) {
+        rig->topInset = inset;
+        run(4.f);
+        const float top = 1280.f * (1.f - inset);
+        float slack = 1e9f;
+        for (GameObject* t : {a, b}) {
+            const glm::vec3 p = t->position();
+            const float up = cam.WorldToScreenPoint(p + o.up() * 3.f).y;
+            const float down = cam.WorldToScreenPoint(p - o.up() * 1.f).y;
+            const float left = cam.WorldToScreenPoint(p - o.right() * 2.f).x;
+            const float right = cam.WorldToScreenPoint(p + o.right() * 2.f).x;
+            EXPECT_LE(up, top + 0.5f) << inset;
+            EXPECT_GE(down, -0.5f) << inset;
+            EXPECT_GE(left, -0.5f) << inset;
+            EXPECT_LE(right, 720.5f) << inset;
+            slack = std::min({slack, top - up, down, left, 720.f - right});
+        }
+        // Tight: the framing touches an edge of the picture or the band.
+        EXPECT_LT(slack, 5.f) << inset;
+    }
+}
+
 TEST_F(MultiTargetCameraTest, IgnoresInactiveAndDestroyedTargetsAndKeepsStillWithNone) {
     run(3.f);
     b->SetActive(false);
