@@ -7,7 +7,6 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/Window.hpp"
-#include "platform/render/WindowLibrary.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -224,10 +223,9 @@ void SettingsPanel::VibrationSwitch() {
 void SettingsPanel::WindowMode() {
     const bool fullscreen = !SaveKeys::settingsFullscreen.Get();
     SaveKeys::settingsFullscreen.Set(fullscreen);
-    // Without the window library open there is no window (a headless run); an off-screen
-    // window (screenshots without a display) has no mode to change.
-    platform::Window* window =
-        platform::WindowLibrary::loaded() ? platform::Window::current() : nullptr;
+    // A headless run has no window; an off-screen window (screenshots without a display) has
+    // no mode to change.
+    platform::Window* window = platform::Window::current();
     if (window && !window->hidden()) {
         if (const platform::Status s = window->setFullscreen(fullscreen); !s) {
             platform::Log::write(s.message());
