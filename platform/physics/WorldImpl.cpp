@@ -357,7 +357,7 @@ void WorldImpl::retire(std::unique_ptr<ShapeHolder> shape) {
 BodyRecord* WorldImpl::findOwner(GameObject& object) const {
     for (GameObject* o = &object; o; o = o->parent()) {
         for (const auto& c : o->components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) {
+            if (auto* rb = component_cast<Rigidbody>(c.get()); rb && rb->record_) {
                 return rb->record_;
             }
         }
