@@ -221,6 +221,10 @@ private:
     mutable glm::mat4 world_{1.f};
     // The version world_ was worked out for; none at first.
     mutable std::uint64_t worldVersion_ = ~std::uint64_t{0};
+    // The inverse of world_, and the version of world_ it was worked out from: game code
+    // places children in their parent's frame every frame, under parents that rarely move.
+    mutable glm::mat4 inverseWorld_{1.f};
+    mutable std::uint64_t inverseVersion_ = ~std::uint64_t{0};
     static inline std::uint64_t writeCount_ = 0;
 };
 
