@@ -18,6 +18,7 @@
 #include "platform/input/Application.hpp"
 #include "platform/input/InputSystem.hpp"
 #include "platform/input/KeyCode.hpp"
+#include "platform/navigation/NavMeshCache.hpp"
 #include "platform/render/FramePacer.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/render/WindowLibrary.hpp"
@@ -307,6 +308,7 @@ int Simulation::runHeadless() {
     installStopSignals();
     // The content is read on worker threads while the store opens and the engine comes up.
     platform::content::ContentPrefetch::start(platform::ContentRoot::get());
+    platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
     StdoutLog log;
     std::string error;
     const platform::Result<platform::FolderLock> hold = openStore(options_);
@@ -425,6 +427,7 @@ int Simulation::runWindow() {
     }
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
+    platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
 
     if (const platform::Status loaded = platform::WindowLibrary::load(); !loaded) {
         std::fprintf(stderr, "coil: cannot open the game window: %s\n", loaded.message().c_str());
