@@ -9,6 +9,7 @@
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
 #include "platform/audio/AudioSystem.hpp"
+#include "platform/content/ContentPrefetch.hpp"
 #include "platform/content/ContentRoot.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -17,6 +18,7 @@
 #include "platform/input/Application.hpp"
 #include "platform/input/InputSystem.hpp"
 #include "platform/input/KeyCode.hpp"
+#include "platform/navigation/NavMeshCache.hpp"
 #include "platform/render/FramePacer.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/services/AnalyticsLog.hpp"
@@ -303,6 +305,9 @@ int Simulation::runHeadless() {
         script = std::move(loaded.value());
     }
     installStopSignals();
+    // The content is read on worker threads while the store opens and the engine comes up.
+    platform::content::ContentPrefetch::start(platform::ContentRoot::get());
+    platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
     StdoutLog log;
     std::string error;
     const platform::Result<platform::FolderLock> hold = openStore(options_);
@@ -343,7 +348,9 @@ int Simulation::runHeadless() {
         std::fprintf(stderr, "coil: %s\n", error.c_str());
         return 1;
     }
-    if (const platform::Status loaded = engine.loadNow(options_.scene); !loaded) {
+    const platform::Status loaded = engine.loadNow(options_.scene);
+    platform::content::ContentPrefetch::finish();
+    if (!loaded) {
         std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
     }
@@ -417,6 +424,7 @@ int Simulation::runWindow() {
     }
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
+    platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
 
     platform::Window window;
     platform::WindowOptions wo;

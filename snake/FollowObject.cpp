@@ -87,19 +87,23 @@ void FollowObject::Update() {
 
     const glm::vec3 p = self.position();
     const glm::vec3 q = ahead->position();
+    // Where the segment stands now. Turning it (LookAt) leaves its world position as it was to
+    // the last bit, so only a move asks the transform again.
+    glm::vec3 here = p;
 
     if (ShrinkCheck* mark = shrinkMark(self); mark && mark->isShrink) {
         self.LookAt(q);
-        const glm::vec3 pull = head ? head->shrinkPos : self.position();
-        self.setPosition(SmoothDamp(self.position(), pull, _velocity, _smoothTime,
-                                    kShrinkSpeedPerFrame * dt, dt));
+        const glm::vec3 pull = head ? head->shrinkPos : here;
+        self.setPosition(
+            SmoothDamp(here, pull, _velocity, _smoothTime, kShrinkSpeedPerFrame * dt, dt));
+        here = self.position();
         StartCoroutine(DisableShrink(kShrinkSeconds));
     }
 
     if (isHitByBlock) {
         self.LookAt(q);
-        self.setPosition(
-            platform::moveTowards(self.position(), q, bodySpeed * kCollapseSpeedFactor * dt));
+        self.setPosition(platform::moveTowards(here, q, bodySpeed * kCollapseSpeedFactor * dt));
+        here = self.position();
     }
 
     // Rest until the segment has fallen a whole joint behind.
@@ -110,9 +114,9 @@ void FollowObject::Update() {
     if (head && head->isGrounded) {
         self.LookAt(q);
         const float cap = bodySpeed + (isClimbing ? kClimbSpeedBonus : kGroundSpeedBonus);
-        self.setPosition(SmoothDamp(self.position(), q, _velocity, _smoothTime, cap, dt));
+        self.setPosition(SmoothDamp(here, q, _velocity, _smoothTime, cap, dt));
     } else {
-        self.setPosition(platform::moveTowards(self.position(), q, kAirSpeed * dt));
+        self.setPosition(platform::moveTowards(here, q, kAirSpeed * dt));
     }
 }
 

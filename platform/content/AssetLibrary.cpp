@@ -90,14 +90,21 @@ std::size_t AssetLibrary::count(const fs::path& root) {
 }
 
 AssetLibrary::Folder& AssetLibrary::folder(const fs::path& root) {
+    // Every asset look-up comes here; resolving the path on disk each time would cost a
+    // system call per path component, so a path once resolved is remembered as written.
+    if (auto named = byPath_.find(root.native()); named != byPath_.end()) {
+        return *named->second;
+    }
     std::string key = folderKey(root);
     auto it = folders_.find(key);
     if (it != folders_.end()) {
+        byPath_.emplace(root.native(), it->second.get());
         return *it->second;
     }
     auto made = std::make_unique<Folder>();
     Folder& f = *made;
     folders_[key] = std::move(made);
+    byPath_.emplace(root.native(), &f);
     for (const auto& file : assetFiles(root)) {
         loadFile(root, file, f);
     }

@@ -65,7 +65,8 @@ private:
 
     mutable std::recursive_mutex mutex_;
     std::map<std::string, Loader, std::less<>> loaders_;
-    std::map<std::string, std::unique_ptr<Folder>> folders_;
+    std::map<std::string, std::unique_ptr<Folder>> folders_; // by resolved path
+    std::map<std::string, Folder*, std::less<>> byPath_;     // by the path as asked for
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/content/JsonFile.hpp"
 
+#include "platform/content/ContentPrefetch.hpp"
 #include "platform/content/ValueParser.hpp"
 
 #include <algorithm>
@@ -247,6 +248,9 @@ Result<Json> JsonFile::read(const std::filesystem::path& root, const std::string
     }
     if (in.bad()) {
         return Status::Fail(relative + ": cannot be read");
+    }
+    if (std::optional<Json> ready = ContentPrefetch::json(path, relative, text)) {
+        return std::move(*ready);
     }
     return parse(text, relative, 1);
 }

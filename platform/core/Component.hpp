@@ -35,6 +35,10 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
+    // Whether the class declares the hook (see StepHooks.hpp); a class whose hooks are not
+    // known counts as declaring every one.
+    bool declares(StepHook hook) const { return (stepHooks_ & hook) != 0; }
+
     // The reflection table, when the class is registered (null otherwise).
     const TypeInfo* typeInfo() const { return typeInfo_; }
 
@@ -73,7 +77,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* typeInfo_ = nullptr;
-    unsigned stepHooks_ = kAllStepHooks; // which of Update/LateUpdate/FixedUpdate the class has
+    unsigned stepHooks_ = kAllStepHooks; // which hooks of StepHooks.hpp the class has
     bool enabled_ = true;
     bool awoken_ = false;
     bool active_ = false; // OnEnable ran and OnDisable has not

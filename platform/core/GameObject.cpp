@@ -207,7 +207,12 @@ const glm::mat4& GameObject::localToWorld() const {
 }
 
 glm::mat4 GameObject::worldToLocal() const {
-    return glm::inverse(localToWorld());
+    const glm::mat4& world = localToWorld();
+    if (inverseVersion_ != worldVersion_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseVersion_ = worldVersion_;
+    }
+    return inverseWorld_;
 }
 
 glm::vec3 GameObject::position() const {

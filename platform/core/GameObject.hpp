@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ComponentCast.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/StepHooks.hpp"
 
@@ -121,7 +122,7 @@ public:
     Component& AddComponent(std::unique_ptr<Component> component);
     template <class T> T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get())) {
+            if (auto* typed = component_cast<T>(c.get())) {
                 return typed;
             }
         }
@@ -130,7 +131,7 @@ public:
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get())) {
+            if (auto* typed = component_cast<T>(c.get())) {
                 out.push_back(typed);
             }
         }
@@ -180,7 +181,7 @@ private:
             return;
         }
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get())) {
+            if (auto* typed = component_cast<T>(c.get())) {
                 out.push_back(typed);
             }
         }
@@ -220,6 +221,10 @@ private:
     mutable glm::mat4 world_{1.f};
     // The version world_ was worked out for; none at first.
     mutable std::uint64_t worldVersion_ = ~std::uint64_t{0};
+    // The inverse of world_, and the version of world_ it was worked out from: game code
+    // places children in their parent's frame every frame, under parents that rarely move.
+    mutable glm::mat4 inverseWorld_{1.f};
+    mutable std::uint64_t inverseVersion_ = ~std::uint64_t{0};
     static inline std::uint64_t writeCount_ = 0;
 };
 

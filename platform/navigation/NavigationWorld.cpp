@@ -3,6 +3,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/navigation/NavMeshAgent.hpp"
+#include "platform/navigation/NavMeshCache.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -783,7 +784,7 @@ bool NavigationWorld::bake(const std::vector<glm::vec3>& vertices,
                            const std::vector<int>& indices) {
     clear();
     Impl& m = *impl_;
-    NavMeshBaker::Result baked = NavMeshBaker::bake(vertices, indices, settings_);
+    NavMeshBaker::Result baked = NavMeshCache::bake(vertices, indices, settings_);
     if (baked.empty()) {
         return false;
     }

@@ -51,7 +51,7 @@ void Collider::shapeChanged() {
 Rigidbody* Collider::attachedRigidbody() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent()) {
         for (const auto& c : o->components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) {
+            if (auto* rb = component_cast<Rigidbody>(c.get()); rb && rb->isActiveAndEnabled()) {
                 return rb;
             }
         }

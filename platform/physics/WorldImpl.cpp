@@ -147,6 +147,13 @@ private:
         // A pair met for the first time has no algorithm yet; one whose algorithm was dropped
         // (and perhaps reused for another pair) gets a new one here too.
         const bool known = pair.m_algorithm != nullptr;
+        // A pair whose contacts neither push anything (no side can be moved by them, none
+        // wakes the other) nor reach a listener on either side changes nothing the game sees:
+        // Bullet keeps its pair and manifold, in their order, but works out no new points.
+        if (known && !o0.isKinematicObject() && !o1.isKinematicObject() &&
+            !self.needsResponse(&o0, &o1) && !self.world_.heard(*a, *b)) {
+            return;
+        }
         const bool simplePair = simple(o0) && simple(o1);
         if (known && simplePair) {
             auto it = self.unchanged_.find(pair.m_algorithm);
@@ -357,7 +364,7 @@ void WorldImpl::retire(std::unique_ptr<ShapeHolder> shape) {
 BodyRecord* WorldImpl::findOwner(GameObject& object) const {
     for (GameObject* o = &object; o; o = o->parent()) {
         for (const auto& c : o->components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) {
+            if (auto* rb = component_cast<Rigidbody>(c.get()); rb && rb->record_) {
                 return rb->record_;
             }
         }
@@ -1030,6 +1037,43 @@ bool WorldImpl::entryAllows(const ColliderEntry& a, const ColliderEntry& b) cons
         return true;
     }
     return (a.owner && !a.owner->kinematic) || (b.owner && !b.owner->kinematic);
+}
+
+namespace {
+bool listens(const GameObject& object, StepHook hook) {
+    for (const auto& c : object.components()) {
+        if (c->declares(hook)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether an entry of one of the object's colliders would reach a component that declares
+// the hook: each collider's own object hears it, and so does the object of the body it
+// belongs to.
+bool listens(const WorldObject& wo, StepHook hook) {
+    if (wo.type == WorldObject::Type::Body) {
+        const auto& body = static_cast<const BodyRecord&>(wo);
+        if (listens(*body.object, hook)) {
+            return true;
+        }
+        for (const ColliderEntry* e : body.solids) {
+            if (e->object != body.object && listens(*e->object, hook)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const auto& entry = static_cast<const ColliderEntry&>(wo);
+    return listens(*entry.object, hook) || (entry.owner && entry.owner->object != entry.object &&
+                                            listens(*entry.owner->object, hook));
+}
+} // namespace
+
+bool WorldImpl::heard(const WorldObject& a, const WorldObject& b) const {
+    const StepHook hook = a.trigger || b.trigger ? kHookTriggerEnter : kHookCollisionEnter;
+    return listens(a, hook) || listens(b, hook);
 }
 
 ColliderEntry* WorldImpl::colliderOf(const btCollisionObject* object, int childIndex) {

@@ -66,6 +66,9 @@ public:
     bool broadphaseAllows(const WorldObject& a, const WorldObject& b) const;
     bool narrowphaseAllows(const WorldObject& a, const WorldObject& b) const;
     bool entryAllows(const ColliderEntry& a, const ColliderEntry& b) const;
+    // Whether an entry of this pair would reach a component that declares the matching hook
+    // (OnTriggerEnter for a pair with a trigger, OnCollisionEnter otherwise), on either side.
+    bool heard(const WorldObject& a, const WorldObject& b) const;
 
     // The collider behind a Bullet object; `childIndex` picks the child of a compound body.
     static ColliderEntry* colliderOf(const btCollisionObject* object, int childIndex);

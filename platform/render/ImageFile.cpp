@@ -1,5 +1,7 @@
 #include "platform/render/ImageFile.hpp"
 
+#include "platform/content/ContentPrefetch.hpp"
+
 #include <stb/stb_image.h>
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -57,6 +60,9 @@ Result<ImageData> ImageFile::load(const std::filesystem::path& path) {
                                      std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
         return Status::Fail(path.string() + ": cannot read: " + std::strerror(errno));
+    }
+    if (std::optional<ImageData> ready = content::ContentPrefetch::image(path, bytes)) {
+        return std::move(*ready);
     }
     return decode(bytes.data(), bytes.size(), path.string());
 }

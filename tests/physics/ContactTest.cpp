@@ -339,5 +339,68 @@ TEST_F(ContactTest, HundredsOfRestingPairsAllEnterOnce) {
     }
 }
 
+// Pairs whose contacts move nothing (a body frozen on every axis against level geometry, or a
+// trigger) are worked on only while someone on either side hears them; wherever the listener
+// sits, its entries come through the step and the layer matrix as before.
+TEST_F(ContactTest, InertPairsStillReachTheirListeners) {
+    enum class Ear { Ball, BodyObject, Floor, None };
+    struct Case {
+        Ear ear;
+        bool trigger;       // the ball's collider is a trigger
+        bool layersIgnored; // the layer matrix keeps the two apart
+    };
+    const Case cases[] = {
+        {Ear::Ball, false, false}, {Ear::BodyObject, false, false}, {Ear::Floor, false, false},
+        {Ear::Ball, true, false},  {Ear::BodyObject, true, false},  {Ear::Floor, true, false},
+        {Ear::Ball, false, true},  {Ear::Floor, true, true},        {Ear::None, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.ear) << c.trigger << c.layersIgnored);
+        Physics::IgnoreLayerCollision(11, 8, c.layersIgnored);
+        GameObject& floor = object("Floor", {0, -0.5f, 0}, nullptr, 11);
+        box(floor, {4, 1, 4});
+        GameObject& rig = object("Rig", {0, 0.3f, 0}, nullptr, 8);
+        body(rig, false, false).setConstraints(RigidbodyConstraints::FreezeAll);
+        GameObject& ball = object("Ball", {0, 0.3f, 0}, &rig, 8);
+        sphere(ball, 0.3f, c.trigger);
+        GameObject* ear = c.ear == Ear::Ball         ? &ball
+                          : c.ear == Ear::BodyObject ? &rig
+                          : c.ear == Ear::Floor      ? &floor
+                                                     : nullptr;
+        ContactLog* log = ear ? &ear->AddComponent<ContactLog>() : nullptr;
+        const std::size_t expected = c.layersIgnored ? 0u : 1u;
+        auto entries = [&] { return log->triggers.size() + log->collisions.size(); };
+        steps(10);
+        if (log) {
+            EXPECT_EQ(entries(), expected);
+        }
+        // Off and back on the floor (close enough to stay neighbours for the broadphase): one
+        // more entry, however long it rested before.
+        rig.setPosition({0, 0.33f, 0});
+        steps(10);
+        rig.setPosition({0, 0.3f, 0});
+        steps(10);
+        if (log) {
+            EXPECT_EQ(entries(), 2 * expected);
+            EXPECT_EQ(c.trigger ? log->collisions.size() : log->triggers.size(), 0u);
+        } else {
+            // Heard from now on: resting where it is, the pair enters again only when the two
+            // meet again.
+            log = &ball.AddComponent<ContactLog>();
+            steps(10);
+            EXPECT_EQ(entries(), 0u);
+            rig.setPosition({0, 0.33f, 0});
+            steps(10);
+            rig.setPosition({0, 0.3f, 0});
+            steps(10);
+            EXPECT_EQ(entries(), 1u);
+        }
+        engine.Destroy(floor);
+        engine.Destroy(rig);
+        steps(1);
+    }
+    Physics::IgnoreLayerCollision(11, 8, false);
+}
+
 } // namespace
 } // namespace physics_test

@@ -1,0 +1,231 @@
+#include "platform/content/ContentPrefetch.hpp"
+
+#include "platform/content/JsonFile.hpp"
+#include "platform/render/ImageFile.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform::content {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kMaxWorkers = 4;
+
+struct Item {
+    enum class State { Queued, Working, Done, Taken };
+    bool picture = false;
+    std::string name; // the name a document's faults carry: its path relative to the folder
+    fs::path path;
+    State state = State::Queued;
+    std::string text;                 // a document's bytes as read
+    std::vector<unsigned char> bytes; // a picture's bytes as read
+    std::optional<Json> json;         // empty when the read or the parse failed
+    std::optional<ImageData> image;   // empty when the read or the decode failed
+};
+
+std::string keyOf(const fs::path& path) {
+    return path.lexically_normal().string();
+}
+
+template <class Bytes> bool readAll(const fs::path& path, Bytes& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+void work(Item& item) {
+    if (item.picture) {
+        if (readAll(item.path, item.bytes)) {
+            if (Result<ImageData> decoded = ImageFile::decode(item.bytes.data(), item.bytes.size());
+                decoded) {
+                item.image = std::move(decoded.value());
+            }
+        }
+        return;
+    }
+    if (readAll(item.path, item.text)) {
+        if (Result<Json> parsed = JsonFile::parse(item.text, item.name); parsed) {
+            item.json = std::move(parsed.value());
+        }
+    }
+}
+
+class Prefetcher {
+public:
+    ~Prefetcher() { finish(); }
+
+    void start(const fs::path& root) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (started_) {
+            return;
+        }
+        started_ = true;
+        // In the order a load asks for them: templates while the scene compiles, then the
+        // asset files, then the pictures those name.
+        std::vector<std::string> documents;
+        std::vector<std::string> pictures;
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(root / "templates", ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file(ec) && it->path().extension() == ".json") {
+                documents.push_back(it->path().lexically_relative(root).generic_string());
+            }
+        }
+        std::sort(documents.begin(), documents.end());
+        const std::size_t templates = documents.size();
+        for (auto it = fs::recursive_directory_iterator(root / "assets", ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec)) {
+                continue;
+            }
+            const std::string relative = it->path().lexically_relative(root).generic_string();
+            if (it->path().extension() == ".json") {
+                documents.push_back(relative);
+            } else if (it->path().extension() == ".png") {
+                pictures.push_back(relative);
+            }
+        }
+        std::sort(documents.begin() + static_cast<std::ptrdiff_t>(templates), documents.end());
+        std::sort(pictures.begin(), pictures.end());
+        auto add = [&](const std::string& relative, bool picture) {
+            auto item = std::make_unique<Item>();
+            item->picture = picture;
+            item->name = relative;
+            item->path = root / relative;
+            order_.push_back(item.get());
+            items_.emplace(keyOf(item->path), std::move(item));
+        };
+        for (const std::string& d : documents) {
+            add(d, false);
+        }
+        for (const std::string& p : pictures) {
+            add(p, true);
+        }
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned workers = std::min(kMaxWorkers, std::max(1u, cores - 1));
+        for (unsigned i = 0; i < workers && i < order_.size(); ++i) {
+            workers_.emplace_back([this] { run(); });
+        }
+    }
+
+    template <class T, class Take> std::optional<T> take(const fs::path& path, Take&& take) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = items_.find(keyOf(path));
+        if (it == items_.end()) {
+            return std::nullopt;
+        }
+        Item& item = *it->second;
+        if (item.state == Item::State::Queued || item.state == Item::State::Taken) {
+            item.state = Item::State::Taken; // the caller reads it itself; sooner than waiting
+            return std::nullopt;
+        }
+        done_.wait(lock, [&] { return item.state == Item::State::Done; });
+        auto out = take(item);
+        item.state = Item::State::Taken;
+        item.text.clear();
+        item.bytes.clear();
+        return out;
+    }
+
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        for (std::thread& t : workers_) {
+            t.join();
+        }
+        workers_.clear();
+        std::lock_guard<std::mutex> lock(mutex_);
+        items_.clear();
+        order_.clear();
+        next_ = 0;
+        started_ = false;
+        stopping_ = false;
+    }
+
+private:
+    void run() {
+        for (;;) {
+            Item* item = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                while (next_ < order_.size() && !stopping_) {
+                    Item* candidate = order_[next_++];
+                    if (candidate->state == Item::State::Queued) {
+                        candidate->state = Item::State::Working;
+                        item = candidate;
+                        break;
+                    }
+                }
+            }
+            if (!item) {
+                return;
+            }
+            work(*item);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                item->state = Item::State::Done;
+            }
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool started_ = false;
+    bool stopping_ = false;
+    std::map<std::string, std::unique_ptr<Item>> items_; // by normalised path
+    std::vector<Item*> order_;
+    std::size_t next_ = 0;
+    std::vector<std::thread> workers_;
+};
+
+Prefetcher& prefetcher() {
+    static Prefetcher instance;
+    return instance;
+}
+
+} // namespace
+
+void ContentPrefetch::start(const fs::path& root) {
+    prefetcher().start(root);
+}
+
+std::optional<Json> ContentPrefetch::json(const fs::path& path, std::string_view name,
+                                          std::string_view text) {
+    return prefetcher().take<Json>(path, [&](Item& item) -> std::optional<Json> {
+        if (item.picture || item.name != name || item.text != text || !item.json) {
+            return std::nullopt;
+        }
+        return std::move(item.json);
+    });
+}
+
+std::optional<ImageData> ContentPrefetch::image(const fs::path& path,
+                                                const std::vector<unsigned char>& bytes) {
+    return prefetcher().take<ImageData>(path, [&](Item& item) -> std::optional<ImageData> {
+        if (!item.picture || item.bytes != bytes || !item.image) {
+            return std::nullopt;
+        }
+        return std::move(item.image);
+    });
+}
+
+void ContentPrefetch::finish() {
+    prefetcher().finish();
+}
+
+} // namespace platform::content
