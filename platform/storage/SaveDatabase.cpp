@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 
 namespace platform {
 
@@ -394,8 +395,22 @@ Status SaveDatabase::apply(const std::vector<const std::vector<SaveStore::Change
     if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         return Status::Fail(describe(rc));
     }
+    // Only the last change of each key is made: the transaction is all or nothing, so the
+    // file ends the same as with every change made in turn, for one statement per key when
+    // the game writes a key over and over while the writer is busy.
+    std::unordered_map<std::string_view, std::size_t> lastOf;
+    std::size_t index = 0;
     for (const std::vector<SaveStore::Change>* changes : batches) {
         for (const SaveStore::Change& change : *changes) {
+            lastOf.insert_or_assign(std::string_view(change.key), index++);
+        }
+    }
+    index = 0;
+    for (const std::vector<SaveStore::Change>* changes : batches) {
+        for (const SaveStore::Change& change : *changes) {
+            if (lastOf.find(std::string_view(change.key))->second != index++) {
+                continue;
+            }
             Status done = change.value ? put(change.key, *change.value) : erase(change.key);
             if (!done) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

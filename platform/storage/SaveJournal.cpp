@@ -1,5 +1,6 @@
 #include "platform/storage/SaveJournal.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -289,6 +290,7 @@ Result<std::unique_ptr<SaveJournal>> SaveJournal::open(const fs::path& file, std
     }
     journal->map_ = static_cast<unsigned char*>(map);
     journal->dataBytes_ = size - kHeaderBytes;
+    journal->prefault(0, journal->dataBytes_);
     if (Status read = journal->recover(); !read) {
         return read;
     }
@@ -316,6 +318,7 @@ Status SaveJournal::initialize(std::size_t bytes) {
     map_ = static_cast<unsigned char*>(map);
     dataBytes_ = data;
     start_ = end_ = 0;
+    prefault(0, dataBytes_);
     store(map_ + kDataSizeAt, data);
     store(map_ + 8, kVersion);
     // The magic last: a file whose making was cut short is never taken for a journal.
@@ -421,6 +424,29 @@ void SaveJournal::release(std::uint64_t position) {
 
 void SaveJournal::clear() {
     release(end_);
+}
+
+void SaveJournal::prefault(std::uint64_t position, std::size_t bytes) const {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    bytes = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, dataBytes_));
+    const std::uint64_t place = position % dataBytes_;
+    auto populate = [&](std::uint64_t from, std::uint64_t to) {
+        const std::uint64_t first = (kHeaderBytes + from) / page * page;
+        const std::uint64_t last = std::min<std::uint64_t>(mapBytes_, kHeaderBytes + to);
+        if (last > first) {
+            // Fails on kernels before 5.14; the game thread then takes the faults itself.
+            madvise(map_ + first, static_cast<std::size_t>(last - first), MADV_POPULATE_WRITE);
+        }
+    };
+    populate(place, std::min<std::uint64_t>(dataBytes_, place + bytes));
+    if (place + bytes > dataBytes_) {
+        populate(0, place + bytes - dataBytes_);
+    }
+#else
+    (void)position;
+    (void)bytes;
+#endif
 }
 
 void SaveJournal::remove() {

@@ -69,6 +69,11 @@ public:
     void release(std::uint64_t position);
     // Every record is committed.
     void clear();
+    // Makes the pages of the `bytes` of ring from `position` on writable ahead of the game
+    // thread, so that its copies into them take no page fault (a clean page of a shared file
+    // mapping faults on its first write, and the file system may wait for its own journal
+    // there). Changes no byte, so it needs no lock; does nothing where the system cannot.
+    void prefault(std::uint64_t position, std::size_t bytes) const;
     // Deletes the file (everything in it is committed), keeping the lock until destruction.
     void remove();
 

@@ -8,6 +8,14 @@
 
 namespace platform {
 
+namespace {
+
+// How far past the last committed record the journal's pages are made ready for the game
+// thread after each commit: far more than a frame's writes.
+constexpr std::size_t kPrefaultBytes = 128 * 1024;
+
+} // namespace
+
 SaveWriter::SaveWriter(std::unique_ptr<SaveDatabase> database, std::unique_ptr<SaveJournal> journal,
                        std::uint64_t nextSeq, std::string unjournaled)
     : database_(std::move(database)), file_(database_->file()), journal_(std::move(journal)),
@@ -142,8 +150,15 @@ void SaveWriter::commit(std::vector<Request>& group) {
     // the records are done with. Released before anyone waiting is told, so a write that had
     // to wait for room finds it when it returns.
     if (journalEnd != 0) {
-        std::lock_guard lock(mutex_);
-        journal_->release(journalEnd);
+        {
+            std::lock_guard lock(mutex_);
+            journal_->release(journalEnd);
+        }
+        // Once per stretch of records: already writable pages cost a walk of their own.
+        if (journalEnd >= prefaulted_) {
+            journal_->prefault(journalEnd, kPrefaultBytes);
+            prefaulted_ = journalEnd + kPrefaultBytes / 2;
+        }
     }
     for (Request& request : group) {
         if (applied) {

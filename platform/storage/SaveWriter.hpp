@@ -92,6 +92,7 @@ private:
     std::uint64_t nextSeq_;
     std::string unjournaled_;
     bool waitReported_ = false;
+    std::uint64_t prefaulted_ = 0; // the writer's: when the journal's pages are next made ready
 
     std::mutex mutex_;
     std::condition_variable wake_;
