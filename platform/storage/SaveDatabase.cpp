@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 
 namespace platform {
 
@@ -30,6 +31,14 @@ constexpr const char* kUpsert =
     "fval = excluded.fval, sval = excluded.sval";
 constexpr const char* kDelete = "DELETE FROM entries WHERE key = ?1";
 constexpr const char* kSelect = "SELECT key, kind, ival, fval, sval FROM entries";
+// One row: the sequence number of the last journal record whose changes are in entries, so
+// replaying the journal after a crash skips what is already here.
+constexpr const char* kJournalSchema = "CREATE TABLE IF NOT EXISTS journal("
+                                       "id INTEGER PRIMARY KEY CHECK(id = 1), "
+                                       "seq INTEGER NOT NULL)";
+constexpr const char* kJournalSelect = "SELECT seq FROM journal WHERE id = 1";
+constexpr const char* kJournalUpsert =
+    "INSERT INTO journal(id, seq) VALUES(1, ?1) ON CONFLICT(id) DO UPDATE SET seq = excluded.seq";
 
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
@@ -108,7 +117,7 @@ Result<fs::path> moveAside(const fs::path& file) {
     for (int n = 1;; ++n) {
         aside = withSuffix(file, ".damaged-" + std::to_string(n));
         if (!present(aside) && !present(withSuffix(aside, "-wal")) &&
-            !present(withSuffix(aside, "-shm"))) {
+            !present(withSuffix(aside, "-shm")) && !present(withSuffix(aside, ".journal"))) {
             break;
         }
     }
@@ -118,7 +127,8 @@ Result<fs::path> moveAside(const fs::path& file) {
         return Status::Fail("could not move the damaged file " + file.string() +
                             " aside: " + ec.message());
     }
-    for (std::string_view companion : {"-wal", "-shm"}) {
+    // The journal's last writes belong to the damaged file, not to the fresh one.
+    for (std::string_view companion : {"-wal", "-shm", ".journal"}) {
         const fs::path from = withSuffix(file, companion);
         if (present(from)) {
             fs::rename(from, withSuffix(aside, companion), ec);
@@ -140,10 +150,11 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
     db->busyTimeout_ = busyTimeout;
 
     std::string reason;
-    Outcome outcome = db->connect(opened.entries, reason);
+    Outcome outcome = db->connect(opened, reason);
     if (outcome == Outcome::Damaged) {
         db->closeHandle(true);
         opened.entries.clear();
+        opened.journalSeq = 0;
         const Result<fs::path> aside = moveAside(file);
         if (!aside) {
             return aside.status();
@@ -151,7 +162,7 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
         Log::write("Saved progress file " + file.string() + " is damaged (" + reason +
                    "); moved it to " + aside->string() +
                    " and started a fresh one from the defaults");
-        outcome = db->connect(opened.entries, reason);
+        outcome = db->connect(opened, reason);
     }
     if (outcome != Outcome::Ok) {
         return Status::Fail("could not open the saved progress file " + file.string() + ": " +
@@ -161,8 +172,7 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
     return opened;
 }
 
-SaveDatabase::Outcome SaveDatabase::connect(std::vector<SaveStore::Entry>& entries,
-                                            std::string& reason) {
+SaveDatabase::Outcome SaveDatabase::connect(Opened& opened, std::string& reason) {
     int rc =
         sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -224,9 +234,12 @@ SaveDatabase::Outcome SaveDatabase::connect(std::vector<SaveStore::Entry>& entri
         return fail(rc);
     }
     Statement select;
-    for (auto [sql, stmt, flags] : {std::tuple{kUpsert, &upsert_, SQLITE_PREPARE_PERSISTENT},
-                                    std::tuple{kDelete, &remove_, SQLITE_PREPARE_PERSISTENT},
-                                    std::tuple{kSelect, &select.handle, 0}}) {
+    Statement journal;
+    for (auto [sql, stmt, flags] :
+         {std::tuple{kUpsert, &upsert_, SQLITE_PREPARE_PERSISTENT},
+          std::tuple{kDelete, &remove_, SQLITE_PREPARE_PERSISTENT},
+          std::tuple{kJournalUpsert, &journalSeq_, SQLITE_PREPARE_PERSISTENT},
+          std::tuple{kSelect, &select.handle, 0}, std::tuple{kJournalSelect, &journal.handle, 0}}) {
         rc = sqlite3_prepare_v3(db_, sql, -1, static_cast<unsigned>(flags), stmt, nullptr);
         if (rc != SQLITE_OK) {
             return fail(rc);
@@ -235,10 +248,16 @@ SaveDatabase::Outcome SaveDatabase::connect(std::vector<SaveStore::Entry>& entri
     while ((rc = sqlite3_step(select.handle)) == SQLITE_ROW) {
         SaveStore::Entry entry;
         if (readEntry(select.handle, entry)) {
-            entries.push_back(std::move(entry));
+            opened.entries.push_back(std::move(entry));
         }
     }
     if (rc != SQLITE_DONE) {
+        return fail(rc);
+    }
+    rc = sqlite3_step(journal.handle);
+    if (rc == SQLITE_ROW) {
+        opened.journalSeq = static_cast<std::uint64_t>(sqlite3_column_int64(journal.handle, 0));
+    } else if (rc != SQLITE_DONE) {
         return fail(rc);
     }
     return Outcome::Ok;
@@ -248,7 +267,13 @@ SaveDatabase::Outcome SaveDatabase::adopt(std::string& reason) {
     Statement probe;
     int rc = sqlite3_prepare_v2(db_, kSelect, -1, &probe.handle, nullptr);
     if (rc == SQLITE_OK) {
-        return Outcome::Ok;
+        // Files from before the journal get its table.
+        rc = sqlite3_exec(db_, kJournalSchema, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            return Outcome::Ok;
+        }
+        reason = describe(rc);
+        return isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
     }
     if ((rc & 0xff) == SQLITE_ERROR) {
         // No table of ours, or one with other columns. Only a file with nothing in it is
@@ -262,6 +287,9 @@ SaveDatabase::Outcome SaveDatabase::adopt(std::string& reason) {
                 return Outcome::Damaged;
             }
             rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_exec(db_, kJournalSchema, nullptr, nullptr, nullptr);
+            }
             if (rc == SQLITE_OK) {
                 return Outcome::Ok;
             }
@@ -297,8 +325,10 @@ void SaveDatabase::closeHandle(bool damaged) {
     }
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
+    sqlite3_finalize(journalSeq_);
     upsert_ = nullptr;
     remove_ = nullptr;
+    journalSeq_ = nullptr;
     // The last connection to close checkpoints the WAL into the file and removes it.
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -358,19 +388,41 @@ Status SaveDatabase::apply(const std::vector<SaveStore::Change>& changes) {
     return apply(std::vector<const std::vector<SaveStore::Change>*>{&changes});
 }
 
-Status SaveDatabase::apply(const std::vector<const std::vector<SaveStore::Change>*>& batches) {
+Status SaveDatabase::apply(const std::vector<const std::vector<SaveStore::Change>*>& batches,
+                           std::optional<std::uint64_t> journalSeq) {
     // IMMEDIATE takes the write lock at once, so a writer beside us is waited for (busy
     // timeout) before anything is written rather than in the middle.
     if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         return Status::Fail(describe(rc));
     }
+    // Only the last change of each key is made: the transaction is all or nothing, so the
+    // file ends the same as with every change made in turn, for one statement per key when
+    // the game writes a key over and over while the writer is busy.
+    std::unordered_map<std::string_view, std::size_t> lastOf;
+    std::size_t index = 0;
     for (const std::vector<SaveStore::Change>* changes : batches) {
         for (const SaveStore::Change& change : *changes) {
+            lastOf.insert_or_assign(std::string_view(change.key), index++);
+        }
+    }
+    index = 0;
+    for (const std::vector<SaveStore::Change>* changes : batches) {
+        for (const SaveStore::Change& change : *changes) {
+            if (lastOf.find(std::string_view(change.key))->second != index++) {
+                continue;
+            }
             Status done = change.value ? put(change.key, *change.value) : erase(change.key);
             if (!done) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 return done;
             }
+        }
+    }
+    if (journalSeq) {
+        sqlite3_bind_int64(journalSeq_, 1, static_cast<sqlite3_int64>(*journalSeq));
+        if (Status done = finish(journalSeq_); !done) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return done;
         }
     }
     if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {

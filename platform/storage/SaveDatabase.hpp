@@ -4,8 +4,10 @@
 #include "platform/storage/SaveStore.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,8 @@ public:
     struct Opened {
         std::unique_ptr<SaveDatabase> database;
         std::vector<SaveStore::Entry> entries;
+        // The sequence number of the last journal record committed (0 for none).
+        std::uint64_t journalSeq = 0;
     };
 
     // Opens or creates `file`. A file that is not a healthy store of ours is moved aside as
@@ -40,8 +44,10 @@ public:
     Status erase(std::string_view key);
     // Every change in one transaction: all of them are on disk when it returns, or none.
     Status apply(const std::vector<SaveStore::Change>& changes);
-    // Several batches, in order, in one transaction.
-    Status apply(const std::vector<const std::vector<SaveStore::Change>*>& batches);
+    // Several batches, in order, in one transaction; with `journalSeq`, the same transaction
+    // records it as the last journal record committed.
+    Status apply(const std::vector<const std::vector<SaveStore::Change>*>& batches,
+                 std::optional<std::uint64_t> journalSeq = std::nullopt);
     void setBusyTimeout(std::chrono::milliseconds timeout);
     const std::filesystem::path& file() const { return file_; }
 
@@ -50,7 +56,7 @@ private:
 
     SaveDatabase() = default;
     // One try at opening file_: Damaged means the file itself is bad and may be moved aside.
-    Outcome connect(std::vector<SaveStore::Entry>& entries, std::string& reason);
+    Outcome connect(Opened& opened, std::string& reason);
     // A damaged file is closed without folding its WAL in, so it is moved aside as found.
     // Within the opening transaction: checks that the file holds our table, making it in a
     // new file.
@@ -65,6 +71,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* journalSeq_ = nullptr;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/storage/Base64.hpp"
 #include "platform/storage/SaveDatabase.hpp"
+#include "platform/storage/SaveJournal.hpp"
 #include "platform/storage/SaveWriter.hpp"
 
 #include <cstdint>
@@ -55,16 +56,73 @@ void remember(State& s, const SaveStore::Change& change) {
     }
 }
 
-// The game's writers: memory at once, disk through the writer thread.
+// The game's writers: memory at once, the journal at once, disk through the writer thread.
+// Only a write the journal cannot take waits here for its commit, outside the lock, so that
+// what is logged may be read by a sink that reads the store.
 void queue(std::vector<SaveStore::Change> changes) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    for (const SaveStore::Change& change : changes) {
-        remember(s, change);
+    SaveWriter::Submitted submitted;
+    {
+        std::lock_guard lock(s.mutex);
+        for (const SaveStore::Change& change : changes) {
+            remember(s, change);
+        }
+        if (!s.writer) {
+            return;
+        }
+        submitted = s.writer->submit(std::move(changes));
     }
-    if (s.writer) {
-        s.writer->submit(std::move(changes));
+    if (!submitted.notice.empty()) {
+        Log::write(submitted.notice);
     }
+    if (submitted.outcome) {
+        if (const Status done = submitted.outcome->get(); !done) {
+            Log::write("Saved progress: " + done.message());
+        }
+    }
+}
+
+// Opens the journal beside `database`, commits the writes it holds that the database has not,
+// and hands it back empty, with the sequence number its next record takes. Without a journal
+// (another process has it, or it cannot be made) the reason is in `unjournaled`.
+Result<std::unique_ptr<SaveJournal>> openJournal(SaveDatabase::Opened& opened,
+                                                 std::uint64_t& nextSeq,
+                                                 std::vector<SaveStore::Change>& replayed,
+                                                 std::string& unjournaled) {
+    fs::path file = opened.database->file();
+    file += ".journal";
+    nextSeq = opened.journalSeq + 1;
+    Result<std::unique_ptr<SaveJournal>> journal = SaveJournal::open(file);
+    if (!journal) {
+        unjournaled = journal.message();
+        return std::unique_ptr<SaveJournal>();
+    }
+    const SaveJournal::Recovered& recovered = journal.value()->recovered();
+    if (!recovered.damage.empty()) {
+        Log::write("Saved progress journal " + file.string() + " is damaged (" + recovered.damage +
+                   "); kept the " + std::to_string(recovered.records.size()) +
+                   " whole records before the damage");
+    }
+    std::vector<const std::vector<SaveStore::Change>*> batches;
+    std::uint64_t last = opened.journalSeq;
+    for (const SaveJournal::Record& record : recovered.records) {
+        // The ones at or below the database's number were committed before the crash.
+        if (record.seq > opened.journalSeq) {
+            batches.push_back(&record.changes);
+            replayed.insert(replayed.end(), record.changes.begin(), record.changes.end());
+            last = record.seq;
+        }
+    }
+    if (!batches.empty()) {
+        if (const Status applied = opened.database->apply(batches, last); !applied) {
+            // The journal is kept as it is for the next open.
+            return Status::Fail("could not commit the last writes kept in " + file.string() + ": " +
+                                applied.message());
+        }
+    }
+    journal.value()->clear();
+    nextSeq = last + 1;
+    return journal;
 }
 
 // The writers that report: memory at once, then the wait for the commit.
@@ -130,11 +188,23 @@ Status SaveStore::Open(const fs::path& folder) {
     if (!opened) {
         return opened.status();
     }
-    auto writer = std::make_shared<SaveWriter>(std::move(opened->database));
+    std::uint64_t nextSeq = 0;
+    std::vector<Change> replayed;
+    std::string unjournaled;
+    Result<std::unique_ptr<SaveJournal>> journal =
+        openJournal(opened.value(), nextSeq, replayed, unjournaled);
+    if (!journal) {
+        return journal.status();
+    }
+    auto writer = std::make_shared<SaveWriter>(
+        std::move(opened->database), std::move(journal.value()), nextSeq, std::move(unjournaled));
     std::lock_guard lock(s.mutex);
     s.entries.clear();
     for (Entry& entry : opened->entries) {
         s.entries.insert_or_assign(std::move(entry.key), std::move(entry.value));
+    }
+    for (const Change& change : replayed) {
+        remember(s, change);
     }
     s.writer = std::move(writer);
     return Status::Ok();

@@ -17,15 +17,18 @@ namespace platform {
 //
 // Game code reads a key when it starts and writes it the moment the value changes. A write
 // changes the in-memory mirror at once (reads never touch disk and always see the latest
-// write) and is queued to the store's writer thread, which commits the queue to the SQLite
-// file (WAL mode, synchronous=NORMAL) in the order the writes were made, as soon as it can: the
-// game thread never waits for the disk, for a checkpoint's flush, or for another process's
-// lock. What the writer has committed survives a killed process; a power cut may drop the last
-// commits but never corrupts the file. A process killed at an arbitrary instant loses only the
-// writes still queued, those of its last moments (normally none or the one being committed;
-// more only while the disk is slow). Flush() waits for the queue, and Close() and the end of
-// the process flush it, so a game that ends normally loses nothing. The writers that report
-// (Put, Erase, PutMany) wait for their own commit, and with it for every write before them.
+// write), is appended to the store's journal (progress.db.journal, a file mapped into memory:
+// a copy, no system call) and queued to the store's writer thread, which commits the queue to
+// the SQLite file (WAL mode, synchronous=NORMAL) in the order the writes were made, as soon as
+// it can: the game thread never waits for the disk, for a checkpoint's flush, or for another
+// process's lock. A write that has returned survives a killed process: what the writer had not
+// committed yet is in the journal, and the next Open() commits it, in order, batches whole.
+// A power cut may drop the last writes but never corrupts the file. Only when the journal is
+// full (the writer far behind, e.g. another process holding the lock for long) or cannot be had
+// (another process beside this one holds it) does a write wait for its commit instead; that
+// is logged once. Flush() waits for the queue, and Close() and the end of the process flush
+// it. The writers that report (Put, Erase, PutMany) wait for their own commit, and with it for
+// every write before them.
 //
 // Without an open store (unit tests of game code, or when the disk store could not be opened)
 // the same calls work on the in-memory map alone: writes are kept until Close() and nothing

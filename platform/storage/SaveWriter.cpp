@@ -2,13 +2,24 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/storage/SaveDatabase.hpp"
+#include "platform/storage/SaveJournal.hpp"
 
 #include <utility>
 
 namespace platform {
 
-SaveWriter::SaveWriter(std::unique_ptr<SaveDatabase> database)
-    : database_(std::move(database)), file_(database_->file()) {
+namespace {
+
+// How far past the last committed record the journal's pages are made ready for the game
+// thread after each commit: far more than a frame's writes.
+constexpr std::size_t kPrefaultBytes = 128 * 1024;
+
+} // namespace
+
+SaveWriter::SaveWriter(std::unique_ptr<SaveDatabase> database, std::unique_ptr<SaveJournal> journal,
+                       std::uint64_t nextSeq, std::string unjournaled)
+    : database_(std::move(database)), file_(database_->file()), journal_(std::move(journal)),
+      nextSeq_(nextSeq), unjournaled_(std::move(unjournaled)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -21,10 +32,36 @@ SaveWriter::~SaveWriter() {
     thread_.join();
     // The last connection to close folds the WAL into the file.
     database_.reset();
+    // Every write has been committed or reported lost: nothing in the journal is owed.
+    if (journal_) {
+        journal_->remove();
+    }
 }
 
-void SaveWriter::submit(std::vector<SaveStore::Change> changes) {
-    enqueue(Request{std::move(changes), std::nullopt, std::nullopt});
+SaveWriter::Submitted SaveWriter::submit(std::vector<SaveStore::Change> changes) {
+    Submitted submitted;
+    Request request{std::move(changes), std::nullopt, std::nullopt};
+    std::lock_guard lock(mutex_);
+    if (journal_) {
+        if (const std::optional<std::uint64_t> end = journal_->append(nextSeq_, request.changes)) {
+            request.seq = nextSeq_++;
+            request.journalEnd = *end;
+        }
+    }
+    if (request.seq == 0) {
+        // Not in the journal, so it is safe only once committed: the caller waits.
+        request.outcome.emplace();
+        submitted.outcome = request.outcome->get_future();
+        if (!waitReported_) {
+            waitReported_ = true;
+            submitted.notice =
+                journal_ ? "Saved progress: the journal " + journal_->file().string() +
+                               " is full; writes wait for the disk until it drains"
+                         : "Saved progress: writes wait for the disk (" + unjournaled_ + ")";
+        }
+    }
+    enqueueLocked(std::move(request));
+    return submitted;
 }
 
 std::future<Status> SaveWriter::submitWaited(std::vector<SaveStore::Change> changes) {
@@ -46,6 +83,10 @@ void SaveWriter::flush() {
 
 void SaveWriter::enqueue(Request request) {
     std::lock_guard lock(mutex_);
+    enqueueLocked(std::move(request));
+}
+
+void SaveWriter::enqueueLocked(Request request) {
     queue_.push_back(std::move(request));
     ++submitted_;
     // A busy writer takes the queue when it is done; only a sleeping one needs waking.
@@ -95,10 +136,30 @@ void SaveWriter::commit(std::vector<Request>& group) {
     }
     std::vector<const std::vector<SaveStore::Change>*> batches;
     batches.reserve(group.size());
+    std::optional<std::uint64_t> seq;
+    std::uint64_t journalEnd = 0;
     for (const Request& request : group) {
         batches.push_back(&request.changes);
+        if (request.seq != 0) {
+            seq = request.seq;
+            journalEnd = request.journalEnd;
+        }
     }
-    const Status applied = database_->apply(batches);
+    const Status applied = database_->apply(batches, seq);
+    // Committed, or failed and reported below as the writes without a journal are: either way
+    // the records are done with. Released before anyone waiting is told, so a write that had
+    // to wait for room finds it when it returns.
+    if (journalEnd != 0) {
+        {
+            std::lock_guard lock(mutex_);
+            journal_->release(journalEnd);
+        }
+        // Once per stretch of records: already writable pages cost a walk of their own.
+        if (journalEnd >= prefaulted_) {
+            journal_->prefault(journalEnd, kPrefaultBytes);
+            prefaulted_ = journalEnd + kPrefaultBytes / 2;
+        }
+    }
     for (Request& request : group) {
         if (applied) {
             if (request.outcome) {
