@@ -110,8 +110,11 @@ public:
         for (const std::string& d : documents) {
             add(d, false);
         }
-        for (const std::string& p : pictures) {
-            add(p, true);
+        // A process that draws nothing reads only the pictures' headers, on the spot.
+        if (ImageFile::decodeAtLoad()) {
+            for (const std::string& p : pictures) {
+                add(p, true);
+            }
         }
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned workers = std::min(kMaxWorkers, std::max(1u, cores - 1));
