@@ -12,7 +12,7 @@
 
 namespace app {
 
-int runCli(int argc, char** argv) {
+int runCli(int argc, char** argv, ProcessEnd end) {
     std::vector<std::string> args(argv + 1, argv + argc);
     platform::Result<Options> options = Options::parse(args);
     if (!options) {
@@ -36,7 +36,7 @@ int runCli(int argc, char** argv) {
     if (options->command == "levels") {
         return runLevelsCommand(options->rest);
     }
-    Simulation simulation(options.value());
+    Simulation simulation(options.value(), end);
     return simulation.run();
 }
 

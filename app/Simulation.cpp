@@ -20,6 +20,7 @@
 #include "platform/input/KeyCode.hpp"
 #include "platform/navigation/NavMeshCache.hpp"
 #include "platform/render/FramePacer.hpp"
+#include "platform/render/ImageFile.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/services/AnalyticsLog.hpp"
 #include "platform/services/AppFocus.hpp"
@@ -39,8 +40,20 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COIL_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COIL_LEAK_CHECK 1
+#endif
+#endif
+#ifdef COIL_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace app {
 
@@ -288,6 +301,23 @@ std::string summaryLine(platform::Engine& engine, double time,
     return s.dump();
 }
 
+// Ends a headless process whose summary is out, without taking the engine apart object by
+// object: what must outlast the process is made durable first, the rest is memory the system
+// takes back at once. The store commits its queued writes and closes (its file checkpointed, its
+// writer thread joined); the analytics record flushes every line as it writes it; standard
+// output and error are flushed last, after anything the store's close had to log. The caller's
+// objects are all still alive here, so a leak check (sanitizer builds) reports only memory that
+// nothing can reach any more, as the one at a normal exit would.
+[[noreturn]] void endProcess(int status) {
+    platform::SaveStore::Close();
+#ifdef COIL_LEAK_CHECK
+    __lsan_do_leak_check();
+#endif
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
 } // namespace
 
 int Simulation::run() {
@@ -305,6 +335,8 @@ int Simulation::runHeadless() {
         script = std::move(loaded.value());
     }
     installStopSignals();
+    // Only a screenshot draws: otherwise the content's pictures are read for their size alone.
+    platform::ImageFile::setDecodeAtLoad(!options_.screenshot.empty());
     // The content is read on worker threads while the store opens and the engine comes up.
     platform::content::ContentPrefetch::start(platform::ContentRoot::get());
     platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
@@ -406,6 +438,9 @@ int Simulation::runHeadless() {
     if (options_.summary) {
         std::fflush(stdout);
         std::printf("%s\n", summaryLine(engine, time, services->ads).c_str());
+    }
+    if (end_ == ProcessEnd::Exit) {
+        endProcess(status);
     }
     return status;
 }

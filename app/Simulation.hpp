@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Cli.hpp"
 #include "app/Options.hpp"
 
 namespace app {
@@ -8,7 +9,8 @@ namespace app {
 // the autopilot, and prints the engine log (sim), or in a window (play).
 class Simulation {
 public:
-    explicit Simulation(Options options) : options_(std::move(options)) {}
+    explicit Simulation(Options options, ProcessEnd end = ProcessEnd::Return)
+        : options_(std::move(options)), end_(end) {}
     int run();
 
 private:
@@ -16,6 +18,7 @@ private:
     int runWindow();
 
     Options options_;
+    ProcessEnd end_;
 };
 
 } // namespace app

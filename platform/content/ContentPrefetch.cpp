@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,13 +35,19 @@ std::string keyOf(const fs::path& path) {
     return path.lexically_normal().string();
 }
 
+// In one read of the file's size, not byte by byte through the stream buffer.
 template <class Bytes> bool readAll(const fs::path& path, Bytes& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) {
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return in.gcount() == size;
 }
 
 void work(Item& item) {
@@ -110,8 +115,11 @@ public:
         for (const std::string& d : documents) {
             add(d, false);
         }
-        for (const std::string& p : pictures) {
-            add(p, true);
+        // A process that draws nothing reads only the pictures' headers, on the spot.
+        if (ImageFile::decodeAtLoad()) {
+            for (const std::string& p : pictures) {
+                add(p, true);
+            }
         }
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned workers = std::min(kMaxWorkers, std::max(1u, cores - 1));

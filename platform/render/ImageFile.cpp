@@ -4,8 +4,10 @@
 
 #include <stb/stb_image.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,22 @@
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+std::atomic<bool> decodeContentPictures{true};
+
+// The checks of a picture's header: a size the game reads.
+Status checkSide(int w, int h, const std::string& what) {
+    if (w <= 0 || h <= 0 || w > ImageFile::kMaxSide || h > ImageFile::kMaxSide) {
+        return Status::Fail(what + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                            " pixels, more than " + std::to_string(ImageFile::kMaxSide) +
+                            " on a side");
+    }
+    return Status::Ok();
+}
+
+} // namespace
 
 Result<ImageData> ImageFile::decode(const unsigned char* bytes, std::size_t size,
                                     const std::string& what) {
@@ -29,9 +47,8 @@ Result<ImageData> ImageFile::decode(const unsigned char* bytes, std::size_t size
         return Status::Fail(what + ": not a picture the game reads (" + stbi_failure_reason() +
                             ")");
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        return Status::Fail(what + ": " + std::to_string(w) + "x" + std::to_string(h) +
-                            " pixels, more than " + std::to_string(kMaxSide) + " on a side");
+    if (Status side = checkSide(w, h, what); !side) {
+        return side;
     }
     unsigned char* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
     if (!pixels) {
@@ -65,6 +82,50 @@ Result<ImageData> ImageFile::load(const std::filesystem::path& path) {
         return std::move(*ready);
     }
     return decode(bytes.data(), bytes.size(), path.string());
+}
+
+Result<ImageData> ImageFile::loadSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return Status::Fail(path.string() + ": cannot read: " + ec.message());
+    }
+    if (size == 0) {
+        return Status::Fail(path.string() + ": empty, not a picture");
+    }
+    if (size > kMaxFileBytes) {
+        return Status::Fail(path.string() + ": larger than a picture the game reads");
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return Status::Fail(path.string() + ": cannot read: " + std::strerror(errno));
+    }
+    int w = 0, h = 0, channels = 0;
+    const int known = stbi_info_from_file(file, &w, &h, &channels);
+    std::fclose(file);
+    if (!known) {
+        return Status::Fail(path.string() + ": not a picture the game reads (" +
+                            stbi_failure_reason() + ")");
+    }
+    if (Status side = checkSide(w, h, path.string()); !side) {
+        return side;
+    }
+    ImageData image;
+    image.width = w;
+    image.height = h;
+    return image;
+}
+
+void ImageFile::setDecodeAtLoad(bool decode) {
+    decodeContentPictures = decode;
+}
+
+bool ImageFile::decodeAtLoad() {
+    return decodeContentPictures;
+}
+
+Result<ImageData> ImageFile::loadForContent(const std::filesystem::path& path) {
+    return decodeAtLoad() ? load(path) : loadSize(path);
 }
 
 std::string ImageFile::reason(const Status& failure, const std::filesystem::path& path) {

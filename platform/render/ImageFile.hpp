@@ -18,6 +18,16 @@ public:
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     static Result<ImageData> load(const std::filesystem::path& path);
+    // The size of a picture from its header alone: an ImageData with no pixels. Fails as load()
+    // does on a file that is not a picture or is too large; a damaged body is not seen.
+    static Result<ImageData> loadSize(const std::filesystem::path& path);
+    // What content loading reads of its pictures: everything (the default, so that a damaged
+    // picture is a fault of the content when it loads), or, in a process that draws nothing,
+    // only their size (loadSize): drawing reads a file itself when it has no pixels for it.
+    static void setDecodeAtLoad(bool decode);
+    static bool decodeAtLoad();
+    // load() or loadSize(), as decodeAtLoad() says.
+    static Result<ImageData> loadForContent(const std::filesystem::path& path);
     // Why load() refused `path`: its failure message without the file name in front (for a
     // fault line that names the file already).
     static std::string reason(const Status& failure, const std::filesystem::path& path);

@@ -24,7 +24,8 @@ constexpr std::array<std::pair<Sprite::Shape, const char*>, 9> kShapeNames{{
 // {"kind": "sprite", "assets": {"Star": {"shape": "star", "color": "#ffd400",
 //   "size": [64, 64]}, "Coin": {"image": "icons/coin.png"}}}
 // A picture file is decoded here, so a damaged or unreadable one is a fault of the content
-// (reported by `coil check`) rather than a blank on the screen.
+// (reported by `coil check`) rather than a blank on the screen; a process that draws nothing
+// reads only its size (ImageFile::decodeAtLoad).
 std::unique_ptr<Asset> loadSprite(const AssetEntry& entry) {
     entry.allowKeys({"shape", "color", "image", "size"});
     Sprite::Shape shape = Sprite::Shape::Rect;
@@ -41,7 +42,7 @@ std::unique_ptr<Asset> loadSprite(const AssetEntry& entry) {
         if (file.empty()) {
             return nullptr;
         }
-        Result<ImageData> picture = ImageFile::load(file);
+        Result<ImageData> picture = ImageFile::loadForContent(file);
         if (!picture) {
             entry.fieldFault("image", "a PNG picture the game reads (" +
                                           ImageFile::reason(picture.status(), file) + ")");
@@ -50,7 +51,9 @@ std::unique_ptr<Asset> loadSprite(const AssetEntry& entry) {
         sprite->image = file.string();
         sprite->size =
             glm::vec2(static_cast<float>(picture->width), static_cast<float>(picture->height));
-        sprite->pixels = std::make_shared<const ImageData>(std::move(picture.value()));
+        if (!picture->rgba.empty()) {
+            sprite->pixels = std::make_shared<const ImageData>(std::move(picture.value()));
+        }
     }
     sprite->size = entry.vec2("size", sprite->size);
     if (!(sprite->size.x > 0.f && sprite->size.y > 0.f)) {

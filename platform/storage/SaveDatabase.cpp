@@ -173,6 +173,9 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
 }
 
 SaveDatabase::Outcome SaveDatabase::connect(Opened& opened, std::string& reason) {
+    // A file that is not there yet (or holds nothing) has nothing to judge or keep as found.
+    std::error_code sizeError;
+    const bool fresh = !present(file_) || (fs::file_size(file_, sizeError) == 0 && !sizeError);
     int rc =
         sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -187,6 +190,18 @@ SaveDatabase::Outcome SaveDatabase::connect(Opened& opened, std::string& reason)
         reason = describe(code);
         return isDamage(code) ? Outcome::Damaged : Outcome::Failed;
     };
+
+    // A new file is made in WAL mode from its first write, so that making its table is one
+    // WAL commit instead of two journalled ones (each a few syncs) before the switch.
+    if (fresh) {
+        rc = switchToWal();
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            return fail(rc);
+        }
+    }
 
     // Nothing is written before the verdict, so a file found damaged or foreign is moved aside
     // as it was found.

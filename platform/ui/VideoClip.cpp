@@ -19,7 +19,9 @@ void VideoClip::addFrame(std::string imageFile, std::shared_ptr<const ImageData>
     if (pixels) {
         frame->size =
             glm::vec2(static_cast<float>(pixels->width), static_cast<float>(pixels->height));
-        frame->pixels = std::move(pixels);
+        if (!pixels->rgba.empty()) {
+            frame->pixels = std::move(pixels);
+        }
     }
     frames_.push_back(std::move(frame));
 }
@@ -38,7 +40,7 @@ namespace {
 // {"kind": "video", "assets": {"snakeTutorial": {"length": 6, "caption": "Drag to steer",
 //   "fps": 8, "frames": ["video/steer0.png", "video/steer1.png"]}}}
 // Each frame is decoded here, as a sprite's picture is, so a damaged one is a fault of the
-// content rather than a blank in the tutorial.
+// content rather than a blank in the tutorial (only its size in a process that draws nothing).
 std::unique_ptr<Asset> loadVideo(const AssetEntry& entry) {
     entry.allowKeys({"length", "caption", "fps", "frames"});
     const float length = entry.number("length", 0.f);
@@ -70,7 +72,7 @@ std::unique_ptr<Asset> loadVideo(const AssetEntry& entry) {
                                            f.dump() + " is not one");
             return nullptr;
         }
-        Result<ImageData> picture = ImageFile::load(file);
+        Result<ImageData> picture = ImageFile::loadForContent(file);
         if (!picture) {
             entry.fieldFault("frames", "PNG pictures the game reads; " + f.dump() + " is not (" +
                                            ImageFile::reason(picture.status(), file) + ")");

@@ -25,7 +25,7 @@ public:
     const std::string& caption() const { return caption_; }
 
     // The pictures, each an image file; its pixels when they are decoded already (else drawing
-    // reads the file).
+    // reads the file). A picture with its size but no pixels gives the frame its size only.
     void addFrame(std::string imageFile, std::shared_ptr<const ImageData> pixels = nullptr);
     const std::vector<std::unique_ptr<Sprite>>& frames() const { return frames_; }
     float fps = 8.f;

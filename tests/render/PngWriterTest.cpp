@@ -1,6 +1,7 @@
 #include "PngReader.hpp"
 
 #include "platform/content/AssetLibrary.hpp"
+#include "platform/render/ImageFile.hpp"
 #include "platform/render/PngWriter.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/ui/VideoClip.hpp"
@@ -141,6 +142,46 @@ TEST(PngWriter, VideoFramesAreDecodedAtLoadAndADamagedOneIsAFault) {
     EXPECT_NE(faults.find("Cut: video.frames: PNG pictures the game reads; \"video/cut.png\" is "
                           "not (damaged picture"),
               std::string::npos)
+        << faults;
+    fs::remove_all(root);
+}
+
+TEST(PngWriter, AProcessThatDrawsNothingReadsOnlyThePicturesSizes) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("coil-png-sizes-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "assets" / "pics");
+    const std::vector<unsigned char> rgba(7 * 3 * 4, 90);
+    ASSERT_TRUE(PngWriter::write((root / "assets" / "pics" / "p.png").string(), 7, 3, rgba));
+    std::ofstream(root / "assets" / "pics" / "text.png") << "not a picture";
+    std::ofstream(root / "assets" / "pics.json")
+        << R"({"kind": "sprite", "assets": {"Pic": {"image": "pics/p.png"},
+              "Text": {"image": "pics/text.png"}}})";
+    std::ofstream(root / "assets" / "video.json") << R"({"kind": "video", "assets": {
+              "Clip": {"length": 1, "frames": ["pics/p.png"]}}})";
+
+    platform::ImageFile::setDecodeAtLoad(false);
+    auto& library = platform::AssetLibrary::instance();
+    std::string faults;
+    for (const auto& report : library.load(root)) {
+        faults += report.faults.text();
+    }
+    platform::ImageFile::setDecodeAtLoad(true);
+
+    // The size lays the picture out as before; no pixels are held (drawing reads the file).
+    auto* pic = dynamic_cast<platform::Sprite*>(library.find(root, "sprite", "Pic"));
+    ASSERT_NE(pic, nullptr) << faults;
+    EXPECT_EQ(pic->size, glm::vec2(7, 3));
+    EXPECT_EQ(pic->pixels, nullptr);
+    auto* clip = dynamic_cast<platform::VideoClip*>(library.find(root, "video", "Clip"));
+    ASSERT_NE(clip, nullptr) << faults;
+    ASSERT_EQ(clip->frames().size(), 1u);
+    EXPECT_EQ(clip->frames()[0]->size, glm::vec2(7, 3));
+    EXPECT_EQ(clip->frames()[0]->pixels, nullptr);
+    // A file that is no picture is told by its header alone.
+    EXPECT_EQ(library.find(root, "sprite", "Text"), nullptr);
+    EXPECT_NE(faults.find("Text: sprite.image: a PNG picture the game reads ("), std::string::npos)
         << faults;
     fs::remove_all(root);
 }
