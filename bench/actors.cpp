@@ -10,6 +10,7 @@
 #include "actors/BossLevelBehaviour.hpp"
 #include "app/Autopilot.hpp"
 #include "app/GameSetup.hpp"
+#include "bench/support/Percentiles.hpp"
 #include "level/GameManager.hpp"
 #include "platform/content/ContentLoader.hpp"
 #include "platform/content/FaultList.hpp"
@@ -108,13 +109,7 @@ void BM_BossFightFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000.0);
     }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = ms.back();
+    bench::reportPercentiles(state, ms, "ms");
     if (const BossLevelBehaviour* level = BossLevelBehaviour::instance.get()) {
         const platform::GameObject* holder = level->minionsHolder.get();
         state.counters["minions_left"] = holder ? static_cast<double>(holder->childCount()) : 0.0;

@@ -15,6 +15,7 @@
 
 #include "app/Autopilot.hpp"
 #include "app/GameSetup.hpp"
+#include "bench/support/Percentiles.hpp"
 #include "level/GameLayers.hpp"
 #include "level/GameManager.hpp"
 #include "platform/content/ContentLoader.hpp"
@@ -121,16 +122,7 @@ void timeFrames(benchmark::State& state, Game& game) {
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000.0);
     }
-    if (ms.empty()) {
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = ms.back();
+    bench::reportPercentiles(state, ms, "ms");
 }
 
 void BM_Level5Frame(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "actors/DiamondScript.hpp"
 #include "app/Autopilot.hpp"
 #include "app/GameSetup.hpp"
+#include "bench/support/Percentiles.hpp"
 #include "level/GameManager.hpp"
 #include "platform/content/ContentLoader.hpp"
 #include "platform/content/FaultList.hpp"
@@ -96,12 +97,7 @@ void BM_GiantCrushFinish(benchmark::State& state) {
         ms.push_back(seconds * 1000.0);
         slowFrames += platform::Time::timeScale() < 1.f ? 1 : 0;
     }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
+    bench::reportPercentiles(state, ms, "ms");
     state.counters["slow_motion_frames"] = slowFrames;
     state.counters["victories"] = gm->_victoryRuns;
 }

@@ -1,3 +1,4 @@
+#include "bench/support/Percentiles.hpp"
 #include "platform/storage/SaveStore.hpp"
 
 #include <benchmark/benchmark.h>
@@ -74,14 +75,7 @@ template <typename Write> void latency(benchmark::State& state, Write write) {
         state.SetIterationTime(seconds);
         us.push_back(seconds * 1e6);
     }
-    std::sort(us.begin(), us.end());
-    const auto at = [&](double q) {
-        return us[std::min(us.size() - 1, static_cast<std::size_t>(q * (us.size() - 1) + 0.5))];
-    };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p999_us"] = at(0.999);
-    state.counters["max_us"] = us.back();
+    bench::reportPercentiles(state, us, "us", true);
 }
 
 void BM_SetIntLatency(benchmark::State& state) {
