@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -81,6 +82,24 @@ ScreenRect UiRect::screenRect() const {
 glm::vec2 UiRect::screenPivot() const {
     const Layout l = layoutOf(gameObject());
     return l.map(l.rect.min + l.rect.size() * pivot);
+}
+
+void UiRect::placePivotAt(glm::vec2 pixel) {
+    // Layout maps the element's local offset to pixels affinely (the canvas scale times the
+    // ancestors' scales), so one probe gives the slope that puts the pivot on the pixel.
+    GameObject& element = gameObject();
+    const glm::vec3 local = element.localPosition();
+    const glm::vec2 at = screenPivot();
+    element.setLocalPosition(local + glm::vec3(1.f, 1.f, 0.f));
+    const glm::vec2 slope = screenPivot() - at;
+    glm::vec3 placed = local;
+    if (std::abs(slope.x) > 1e-6f) {
+        placed.x += (pixel.x - at.x) / slope.x;
+    }
+    if (std::abs(slope.y) > 1e-6f) {
+        placed.y += (pixel.y - at.y) / slope.y;
+    }
+    element.setLocalPosition(placed);
 }
 
 ScreenRect UiRect::screenRectOf(const GameObject& object) {

@@ -27,6 +27,8 @@ public:
     // In window pixels, origin bottom left.
     ScreenRect screenRect() const;
     glm::vec2 screenPivot() const;
+    // Moves the element (through its local position) so that its pivot lands on `pixel`.
+    void placePivotAt(glm::vec2 pixel);
 
     // The rectangle an object occupies: its own UiRect, or else that of the nearest ancestor
     // (an object without one fills its parent); the whole screen outside any canvas.
