@@ -23,7 +23,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -97,19 +96,7 @@ void BM_BossFightFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         game.frame();
     }
-    std::vector<double> ms;
-    ms.reserve(kTimedFrames);
-    for (auto _ : state) {
-        game.pilot.update(*game.input, game.time);
-        const auto start = std::chrono::steady_clock::now();
-        game.engine.step(kDt);
-        const auto end = std::chrono::steady_clock::now();
-        game.time += kDt;
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        ms.push_back(seconds * 1000.0);
-    }
-    bench::reportPercentiles(state, ms, "ms");
+    bench::timePlayedFrames(state, game, kDt);
     if (const BossLevelBehaviour* level = BossLevelBehaviour::instance.get()) {
         const platform::GameObject* holder = level->minionsHolder.get();
         state.counters["minions_left"] = holder ? static_cast<double>(holder->childCount()) : 0.0;

@@ -32,7 +32,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -110,19 +109,7 @@ void timeFrames(benchmark::State& state, Game& game) {
     for (int i = 0; i < kWarmUpFrames; ++i) {
         game.frame();
     }
-    std::vector<double> ms;
-    ms.reserve(kTimedFrames);
-    for (auto _ : state) {
-        game.pilot.update(*game.input, game.time);
-        const auto start = std::chrono::steady_clock::now();
-        game.engine.step(kDt);
-        const auto end = std::chrono::steady_clock::now();
-        game.time += kDt;
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        ms.push_back(seconds * 1000.0);
-    }
-    bench::reportPercentiles(state, ms, "ms");
+    bench::timePlayedFrames(state, game, kDt);
 }
 
 void BM_Level5Frame(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -29,6 +30,29 @@ inline void reportPercentiles(benchmark::State& state, std::vector<double>& samp
         state.counters["p999_" + unit] = at(0.999);
     }
     state.counters["max_" + unit] = samples.back();
+}
+
+} // namespace bench
+
+namespace bench {
+
+// Times one played frame per benchmark iteration: the autopilot decides (untimed), then the
+// engine steps `dt` (timed by hand). `game` has `pilot`, `input`, `engine` and `time`. Reports
+// the frame times' percentiles in milliseconds.
+template <class Game> void timePlayedFrames(benchmark::State& state, Game& game, float dt) {
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        game.pilot.update(*game.input, game.time);
+        const auto start = std::chrono::steady_clock::now();
+        game.engine.step(dt);
+        const auto end = std::chrono::steady_clock::now();
+        game.time += dt;
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000.0);
+    }
+    reportPercentiles(state, ms, "ms");
 }
 
 } // namespace bench
