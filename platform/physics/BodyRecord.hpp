@@ -39,6 +39,11 @@ struct BodyRecord : WorldObject {
     bool queued = false; // shape or settings wait for a rebuild
     bool inWorld = false;
     int constraints = 0;
+    // Frozen on every axis and moved by the physics (not kinematic): a step ends with it where
+    // it began, whatever Bullet works out for it.
+    bool held = false;
+    // Its shape's box does not turn with it (a sphere, or no collider).
+    bool roundBox = false;
 
     // Around the step.
     btTransform lastPose;            // the pose last taken from or given to the object

@@ -13,7 +13,8 @@
 //      settings) is brought into Bullet first, so the step starts from the scene as it is;
 //   2. velocities along frozen axes are cleared, and each body's velocity before the step is
 //      kept (it is the impact speed a collision entry reports);
-//   3. Bullet advances, then poses go back to the objects, frozen axes held exactly;
+//   3. Bullet advances, then poses go back to the objects, frozen axes held exactly (a body
+//      frozen on every axis is not integrated at all: see DynamicsWorld);
 //   4. the contact tracker compares what touches now with what touched after the last step and
 //      sends the entries of the pairs that began touching, in pair order, before the engine
 //      runs anything else.
@@ -26,6 +27,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/DynamicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/ShapeFactory.hpp"
 
@@ -219,8 +221,8 @@ WorldImpl::WorldImpl() {
     filter_ = std::make_unique<PairFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), config_.get());
+    dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                config_.get());
     dynamics_->setGravity(toBt(gravity_));
     // Poses change only through sync and write-back, which refresh the boxes they touch.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -534,7 +536,18 @@ void WorldImpl::applySettings(BodyRecord& r) {
     b.setAngularFactor(freeAxes(c, RigidbodyConstraints::FreezeRotationX,
                                 RigidbodyConstraints::FreezeRotationY,
                                 RigidbodyConstraints::FreezeRotationZ));
-    b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    r.held = !r.kinematic && c == RigidbodyConstraints::FreezeAll;
+    const int shapeType = b.getCollisionShape()->getShapeType();
+    r.roundBox = shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == EMPTY_SHAPE_PROXYTYPE;
+    int bodyFlags = b.getFlags() | BT_DISABLE_WORLD_GRAVITY;
+    // A body that cannot turn has no angular velocity, so the gyroscopic term is zero: Bullet
+    // need not work it out every step.
+    if ((c & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation) {
+        bodyFlags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    } else {
+        bodyFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    }
+    b.setFlags(bodyFlags);
     b.setGravity(rb.useGravity() && !r.kinematic ? toBt(gravity_) : btVector3(0, 0, 0));
     b.setSleepingThresholds(kSleepLinear, kSleepAngular);
 }

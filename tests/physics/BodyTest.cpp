@@ -133,6 +133,87 @@ TEST_F(BodyTest, ClearedConstraintsLetTheBodyFall) {
     EXPECT_LT(o.position().y, 2.9f);
 }
 
+// A body frozen on every axis (a segment of the snake's body) ends every step exactly where
+// game code put it, whatever its shape and whatever pushes it gets, and reads no velocity;
+// left standing it falls asleep like any other body, and a move wakes it.
+TEST_F(BodyTest, FullyFrozenBodiesStayExactlyWhereGameCodePutsThem) {
+    enum class Shape { Sphere, Box, Compound, None };
+    ground();
+    for (Shape shape : {Shape::Sphere, Shape::Box, Shape::Compound, Shape::None}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        GameObject& o = object("Segment", {0, 0.25f, 0});
+        if (shape == Shape::Sphere) {
+            sphere(o, 0.3f);
+        } else if (shape == Shape::Box) {
+            box(o, {0.4f, 0.5f, 0.6f});
+        } else if (shape == Shape::Compound) {
+            sphere(object("Bead", {0.3f, 0.25f, 0}, &o), 0.2f);
+            box(object("Block", {-0.3f, 0.25f, 0.1f}, &o), {0.3f, 0.3f, 0.3f});
+        }
+        auto& rb = body(o, false, false);
+        rb.setConstraints(RigidbodyConstraints::FreezeAll);
+        const glm::vec3 axis = glm::normalize(glm::vec3(1, 2, 3));
+        for (int i = 0; i < 40; ++i) {
+            const float k = static_cast<float>(i);
+            o.setPositionAndRotation({0.07f * k, 0.25f, std::sin(0.3f * k)},
+                                     glm::angleAxis(0.11f * k, axis));
+            const glm::vec3 p = o.position();
+            const glm::quat q = o.rotation();
+            rb.AddForce({50, 20, 0});
+            rb.AddTorque({0, 5, 1});
+            steps(1);
+            ASSERT_EQ(o.position(), p) << "step " << i;
+            ASSERT_EQ(o.rotation(), q) << "step " << i;
+            ASSERT_EQ(rb.velocity(), glm::vec3(0.f));
+            ASSERT_EQ(rb.angularVelocity(), glm::vec3(0.f));
+        }
+        EXPECT_FALSE(rb.IsSleeping());
+        steps(150);
+        EXPECT_TRUE(rb.IsSleeping());
+        o.Translate({0.1f, 0, 0});
+        steps(1);
+        EXPECT_FALSE(rb.IsSleeping());
+        engine.Destroy(o);
+        steps(1);
+    }
+}
+
+// A body that was frozen on every axis, moved about by game code and then let go turns and
+// falls exactly as a body that was never frozen, put at the same pose and spun the same way.
+// A box of three different sides spun off its axes shows the gyroscopic term: its spin drifts.
+TEST_F(BodyTest, AFormerlyFrozenBodyMovesExactlyAsOneThatNeverWas) {
+    const glm::vec3 axis = glm::normalize(glm::vec3(1, 0.5f, 0.2f));
+    GameObject& held = object("Held", {0, 10, 0});
+    box(held, {1, 2, 3});
+    auto& heldBody = body(held);
+    heldBody.setConstraints(RigidbodyConstraints::FreezeAll);
+    for (int i = 0; i < 20; ++i) {
+        const float k = static_cast<float>(i);
+        held.setPositionAndRotation({0.1f * k, 10, 0}, glm::angleAxis(0.05f * k, axis));
+        steps(1);
+    }
+    const glm::quat start = glm::angleAxis(0.4f, axis);
+    held.setPositionAndRotation({0, 10, 0}, start);
+    steps(1);
+    GameObject& fresh = object("Fresh", {0, 0, 0});
+    fresh.setPositionAndRotation({50, 10, 0}, start);
+    box(fresh, {1, 2, 3});
+    auto& freshBody = body(fresh);
+    heldBody.setConstraints(RigidbodyConstraints::None);
+    const glm::vec3 spin(2, 5, 1);
+    heldBody.setAngularVelocity(spin);
+    freshBody.setAngularVelocity(spin);
+    for (int i = 0; i < 60; ++i) {
+        steps(1);
+        ASSERT_EQ(held.rotation(), fresh.rotation()) << "step " << i;
+        ASSERT_EQ(heldBody.angularVelocity(), freshBody.angularVelocity()) << "step " << i;
+        ASSERT_EQ(heldBody.velocity(), freshBody.velocity()) << "step " << i;
+        ASSERT_EQ(held.position().y, fresh.position().y) << "step " << i;
+    }
+    EXPECT_LT(held.position().y, 9.f);
+    EXPECT_GT(glm::distance(heldBody.angularVelocity(), spin), 0.1f);
+}
+
 // What the game's explosion prop does on its first frame.
 void explode(const glm::vec3& at, float power, float radius) {
     for (Collider* c : Physics::OverlapSphere(at, radius)) {

@@ -320,6 +320,61 @@ TEST_F(ContactTest, FrozenAxesStillMeetWhatTheyRunIntoOnTheFreeOnes) {
     EXPECT_EQ(plinth.position(), glm::vec3(0, 0, 5));
 }
 
+// The snake's body: segments frozen on every axis that game code moves a little further every
+// frame. Each enters a hazard trigger and a solid post once, in the step it reaches them, in the
+// order they arrive, and passes through both (nothing can push either side).
+TEST_F(ContactTest, FullyFrozenSegmentsMovedByGameCodeEnterWhatTheyReach) {
+    constexpr float kRadius = 0.27f;
+    constexpr float kStride = 0.05f;
+    GameObject& hazard = object("Hazard", {4, 0.6f, 0});
+    box(hazard, {0.5f, 1, 2}, true);
+    auto& hazardLog = hazard.AddComponent<ContactLog>();
+    GameObject& post = object("Post", {8, 0.6f, 0});
+    box(post, {0.5f, 1, 2});
+    auto& postLog = post.AddComponent<ContactLog>();
+    std::vector<GameObject*> segments;
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& s = object("Segment" + std::to_string(i),
+                               {-0.6f * static_cast<float>(i), 0.6f, 0}, nullptr, 8);
+        sphere(s, kRadius);
+        body(s, false, false).setConstraints(RigidbodyConstraints::FreezeAll);
+        ContactLog& log = s.AddComponent<ContactLog>();
+        // Where the segment stood when it entered: it had just reached the face it entered by.
+        log.onTrigger = [&s](GameObject&) {
+            EXPECT_GE(s.position().x + kRadius, 3.75f - 1e-3f);
+            EXPECT_LT(s.position().x - kStride + kRadius, 3.75f);
+        };
+        log.onCollision = [&s](const Collision& c) {
+            EXPECT_EQ(c.relativeVelocity, glm::vec3(0.f));
+            EXPECT_GT(s.position().x + kRadius, 7.75f - 0.05f);
+            EXPECT_LT(s.position().x - kStride + kRadius, 7.75f);
+        };
+        segments.push_back(&s);
+        logs.push_back(&log);
+    }
+    for (int frame = 0; frame < 300; ++frame) {
+        for (GameObject* s : segments) {
+            s->Translate({kStride, 0, 0});
+        }
+        steps(1);
+    }
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(logs[i]->triggers, std::vector<std::string>{"Hazard"});
+        ASSERT_EQ(logs[i]->collisions.size(), 1u);
+        EXPECT_EQ(logs[i]->collisions[0].gameObject, &post);
+        EXPECT_GT(segments[i]->position().x, 9.f);
+        order.push_back(segments[i]->name());
+    }
+    EXPECT_EQ(hazardLog.triggers, order);
+    ASSERT_EQ(postLog.collisions.size(), segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        EXPECT_EQ(postLog.collisions[i].gameObject, segments[i]);
+    }
+}
+
 // More touching pairs than Bullet keeps pooled room for: every one is tracked all the same.
 TEST_F(ContactTest, HundredsOfRestingPairsAllEnterOnce) {
     GameObject& floor = object("Floor", {0, -0.5f, 0}, nullptr, 11);

@@ -1,0 +1,62 @@
+#include "platform/physics/DynamicsWorld.hpp"
+
+#include "platform/physics/BodyRecord.hpp"
+
+namespace platform::physics_detail {
+
+namespace {
+const BodyRecord* recordOf(const btRigidBody& body) {
+    const auto* wo = static_cast<const WorldObject*>(body.getUserPointer());
+    return wo && wo->type == WorldObject::Type::Body ? static_cast<const BodyRecord*>(wo) : nullptr;
+}
+
+bool held(const btRigidBody& body) {
+    const BodyRecord* r = recordOf(body);
+    return r && r->held;
+}
+} // namespace
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) {
+            continue;
+        }
+        // The predicted pose only widens the box Bullet gives the body before it looks for
+        // pairs; a held body at rest is predicted where it stands, turned by rounding alone,
+        // which leaves a round box as it is. Damping leaves a velocity of zero at zero.
+        const BodyRecord* r = recordOf(*body);
+        if (r && r->held && r->roundBox && body->getLinearVelocity().isZero() &&
+            body->getAngularVelocity().isZero()) {
+            continue;
+        }
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (m_applySpeculativeContactRestitution) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    moving_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!held(*body)) {
+            moving_.push_back(body);
+            continue;
+        }
+        // What Bullet's integration leaves that the write-back does not put back.
+        body->setHitFraction(1.f);
+        if (body->isActive() && !body->isStaticOrKinematicObject()) {
+            body->setInterpolationLinearVelocity(body->getLinearVelocity());
+            body->setInterpolationAngularVelocity(body->getAngularVelocity());
+        }
+    }
+    if (!moving_.empty()) {
+        integrateTransformsInternal(moving_.data(), static_cast<int>(moving_.size()), timeStep);
+    }
+}
+
+} // namespace platform::physics_detail
