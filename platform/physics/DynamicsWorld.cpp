@@ -35,6 +35,25 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
 }
 
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    // Bullet predicts every awake body's motion here, and makes contacts ahead of it only for
+    // a body with a motion threshold that the motion passes.
+    moving_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getCcdSquareMotionThreshold() != btScalar(0)) {
+            moving_.push_back(body);
+        } else {
+            body->setHitFraction(1.f);
+        }
+    }
+    if (!moving_.empty()) {
+        createPredictiveContactsInternal(moving_.data(), static_cast<int>(moving_.size()),
+                                         timeStep);
+    }
+}
+
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     if (m_applySpeculativeContactRestitution) {
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);

@@ -11,18 +11,21 @@ namespace platform::physics_detail {
 // Bullet's discrete world, less the work whose result the world throws away: a body frozen on
 // every axis is put back where it stood once the step is over (WorldImpl::afterStep), so
 // Bullet does not integrate it, and does not predict where it goes when its box is the same
-// whichever way it faces. Everything else (collisions, islands, the solve, sleep) is Bullet's
-// own, so every body's pose, velocity and contacts come out of a step exactly as they would.
+// whichever way it faces. Nor does it predict the motion of bodies that have no continuous
+// collision detection, only to find that they need no contacts ahead of their motion.
+// Everything else (collisions, islands, the solve, sleep) is Bullet's own, so every body's
+// pose, velocity and contacts come out of a step exactly as they would.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
 
 private:
-    std::vector<btRigidBody*> moving_; // the bodies integrated this step
+    std::vector<btRigidBody*> moving_; // the bodies worked on by a pass of the step
 };
 
 } // namespace platform::physics_detail
