@@ -9,6 +9,8 @@
 #include "platform/physics/SphereCollider.hpp"
 
 #include <benchmark/benchmark.h>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 #include <memory>
@@ -21,6 +23,8 @@ using namespace platform;
 constexpr int kGroundLayer = 11;
 constexpr int kCrowdLayer = 12;
 constexpr int kBodyLayer = 8;
+constexpr int kLevelLayer = 0;
+constexpr int kHeadLayer = 15;
 
 GameObject& makeGround(Scene& scene, float size) {
     GameObject& g = scene.CreateObject("Ground");
@@ -136,5 +140,120 @@ void BM_PhysicsStep500Bodies(benchmark::State& state) {
     state.counters["asleep"] = sleeping;
 }
 BENCHMARK(BM_PhysicsStep500Bodies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A level piece that hears what runs into it or through it.
+struct Hazard : Component {
+    long entries = 0;
+    void OnTriggerEnter(GameObject& /*other*/) override { ++entries; }
+    void OnCollisionEnter(const Collision& /*collision*/) override { ++entries; }
+};
+
+// The snake as the levels have it: a head driven by its velocity, frozen in height and turn,
+// and 36 segments frozen on every axis that game code puts along the head's path every frame,
+// round and round over static ground, through level pieces that listen for contacts (every
+// other one a trigger). Range 0 adds that many people: kinematic capsules that walk in small
+// circles beside the path. One iteration is one frame of 1/60 s, with the fixed steps it
+// catches up on.
+void BM_FrozenBodyChain(benchmark::State& state) {
+    const int people = static_cast<int>(state.range(0));
+    Engine engine;
+    PhysicsWorld& world = engine.addSubsystem(std::make_unique<PhysicsWorld>());
+    world.IgnoreLayerCollision(kHeadLayer, kBodyLayer);
+    world.IgnoreLayerCollision(kBodyLayer, kBodyLayer);
+    world.IgnoreLayerCollision(kHeadLayer, kCrowdLayer);
+    world.IgnoreLayerCollision(kLevelLayer, kCrowdLayer);
+    Scene& scene = engine.activeScene();
+    makeGround(scene, 100.f);
+    // The path: round a circle of 20 units at 5 units a second, weaving a little.
+    auto path = [](float t) {
+        const float a = 0.25f * t;
+        const float r = 20.f + 0.5f * std::sin(2.f * t);
+        return glm::vec3(r * std::cos(a), 0.3f, r * std::sin(a));
+    };
+    GameObject& head = scene.CreateObject("Head");
+    head.setLayer(kHeadLayer);
+    head.setPosition(path(0.f));
+    head.AddComponent<SphereCollider>().setRadius(0.3f);
+    auto& headBody = head.AddComponent<Rigidbody>();
+    headBody.setMass(250.f);
+    headBody.setDrag(5.f);
+    headBody.setUseGravity(false);
+    headBody.setConstraints(RigidbodyConstraints::FreezePositionY |
+                            RigidbodyConstraints::FreezeRotation);
+    constexpr int kSegments = 36;
+    constexpr float kLag = 0.1f; // seconds of path between two segments
+    std::vector<GameObject*> segments;
+    for (int i = 0; i < kSegments; ++i) {
+        GameObject& s = scene.CreateObject("Segment");
+        s.setLayer(kBodyLayer);
+        s.setPosition(path(-kLag * static_cast<float>(i + 1)));
+        s.AddComponent<SphereCollider>().setRadius(0.27f);
+        auto& rb = s.AddComponent<Rigidbody>();
+        rb.setUseGravity(false);
+        rb.setConstraints(RigidbodyConstraints::FreezeAll);
+        segments.push_back(&s);
+    }
+    // On the path, every 9 degrees round the circle.
+    std::vector<Hazard*> hazards;
+    for (int i = 0; i < 40; ++i) {
+        const float a = 0.05f * glm::pi<float>() * static_cast<float>(i);
+        GameObject& h = scene.CreateObject("Hazard");
+        h.setLayer(kLevelLayer);
+        h.setPosition({20.f * std::cos(a), 0.5f, 20.f * std::sin(a)});
+        auto& box = h.AddComponent<BoxCollider>();
+        box.setSize({0.6f, 1.f, 0.6f});
+        box.setIsTrigger(i % 2 == 0);
+        hazards.push_back(&h.AddComponent<Hazard>());
+    }
+    std::vector<GameObject*> walkers;
+    for (int i = 0; i < people; ++i) {
+        GameObject& p = scene.CreateObject("Member");
+        p.setLayer(kCrowdLayer);
+        auto& c = p.AddComponent<CapsuleCollider>();
+        c.setRadius(0.3f);
+        c.setHeight(1.8f);
+        p.AddComponent<Rigidbody>().setIsKinematic(true);
+        walkers.push_back(&p);
+    }
+    double time = 0.0;
+    auto frame = [&] {
+        const auto t = static_cast<float>(time);
+        const glm::vec3 ahead = path(t + 1.f / 60.f) - head.position();
+        headBody.setVelocity(glm::vec3(ahead.x, 0.f, ahead.z) * 60.f);
+        for (int i = 0; i < kSegments; ++i) {
+            const float at = t - kLag * static_cast<float>(i + 1);
+            const glm::vec3 p = path(at);
+            const glm::vec3 toward = path(at + kLag) - p;
+            segments[static_cast<std::size_t>(i)]->setPositionAndRotation(
+                p, glm::quatLookAt(-glm::normalize(toward), glm::vec3(0, 1, 0)));
+        }
+        for (int i = 0; i < people; ++i) {
+            // Round small circles beside the path, inside and outside it.
+            const float a = 0.7f * t + 0.37f * static_cast<float>(i);
+            const float around = 0.1f * static_cast<float>(i / 2);
+            const float r = i % 2 ? 24.f : 16.f;
+            const glm::vec3 centre(r * std::cos(around), 0.9f, r * std::sin(around));
+            walkers[static_cast<std::size_t>(i)]->setPositionAndRotation(
+                centre + glm::vec3(std::cos(a), 0.f, std::sin(a)) * 2.f,
+                glm::angleAxis(-a, glm::vec3(0, 1, 0)));
+        }
+        engine.step(1.f / 60.f);
+        time += 1.0 / 60.0;
+    };
+    for (int i = 0; i < 60; ++i) {
+        frame();
+    }
+    for (auto _ : state) {
+        frame();
+    }
+    long entries = 0;
+    for (const Hazard* h : hazards) {
+        entries += h->entries;
+    }
+    state.counters["entries/s"] = benchmark::Counter(static_cast<double>(entries) / time);
+    state.counters["steps/frame"] = benchmark::Counter(
+        static_cast<double>(world.stepCount()) / (static_cast<double>(state.iterations()) + 60.0));
+}
+BENCHMARK(BM_FrozenBodyChain)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 } // namespace
