@@ -196,6 +196,12 @@ class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const WorldImpl& world) : world_(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // A proxy's group is its object's layer bits: most pairs the broadphase finds (the
+        // snake's segments among themselves) are turned away by the layer matrix alone, before
+        // their objects are looked at.
+        if (!world_.layerBitsCollide(p0->m_collisionFilterGroup, p1->m_collisionFilterGroup)) {
+            return false;
+        }
         const WorldObject* a = worldObjectOf(p0);
         const WorldObject* b = worldObjectOf(p1);
         return a && b && world_.broadphaseAllows(*a, *b);
@@ -936,6 +942,12 @@ void WorldImpl::afterStep() {
         btRigidBody& b = *r.body;
         if (r.kinematic) {
             r.stepVelocity = b.getLinearVelocity();
+            continue;
+        }
+        if (r.held && b.getWorldTransform() == r.lastPose) {
+            // Not integrated (see DynamicsWorld) and pushed by nothing: where it stood, with no
+            // velocity. Only the pose Bullet may have predicted for it goes back.
+            b.setInterpolationWorldTransform(r.lastPose);
             continue;
         }
         btTransform t = b.getWorldTransform();
