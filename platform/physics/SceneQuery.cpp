@@ -276,16 +276,15 @@ constexpr std::size_t kDirectLimit = 256;
 template <class OnHit>
 void castRay(WorldImpl& world, const btVector3& from, const btVector3& dir, btScalar length,
              int mask, bool triggers, OnHit& onHit) {
-    world.syncLayers(mask);
+    const CastIndex* index = world.prepareCast(mask, kDirectLimit);
     RayVisitor<OnHit> visitor(from, dir, length, mask, triggers, onHit);
-    if (world.colliderCount(mask) <= kDirectLimit) {
+    if (index) {
         const btVector3 to = from + dir * length;
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
         // Only what lies near the ray: the rest of the layers' colliders are not looked at.
-        world.castIndex(mask).visit(
-            lo, hi, [&](const btCollisionObject& object) { visitor.visit(&object); });
+        index->visit(lo, hi, [&](const btCollisionObject& object) { visitor.visit(&object); });
         return;
     }
     RayWalk<OnHit> walk(dir, length, mask, visitor);
@@ -500,13 +499,13 @@ bool SceneQuery::anythingWithin(WorldImpl& world, const glm::vec3& center, float
     if (!std::isfinite(center.x + center.y + center.z)) {
         return true; // no box to go by: only the rays themselves can tell
     }
-    world.syncLayers(layerMask);
+    const CastIndex* index = world.prepareCast(layerMask, kDirectLimit);
     const btVector3 c = toBt(center);
     const btScalar r = std::min(reach, kLongest);
     const btVector3 lo = c - btVector3(r, r, r);
     const btVector3 hi = c + btVector3(r, r, r);
-    if (world.colliderCount(layerMask) <= kDirectLimit) {
-        return world.castIndex(layerMask).any(lo, hi);
+    if (index) {
+        return index->any(lo, hi);
     }
     struct Finder : btBroadphaseAabbCallback {
         int mask = 0;

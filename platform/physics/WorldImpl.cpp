@@ -669,6 +669,7 @@ void WorldImpl::rebuildLayerLists() {
 void WorldImpl::touchLayers(int layerBits) {
     for (unsigned bits = static_cast<unsigned>(layerBits); bits; bits &= bits - 1) {
         ++boxVersions_[static_cast<std::size_t>(std::countr_zero(bits))];
+        ++boxChanges_;
     }
 }
 
@@ -727,6 +728,22 @@ const CastIndex& WorldImpl::castIndex(int layerMask) {
     }
     index->finish();
     return *index;
+}
+
+const CastIndex* WorldImpl::prepareCast(int layerMask, std::size_t directLimit) {
+    // With nothing waiting to be built, no object written and no box changed since the last
+    // cast, syncLayers has nothing to take and the layers' lists and boxes are as they were.
+    PreparedCast& last = prepared_;
+    if (last.mask == layerMask && last.limit == directLimit &&
+        last.writes == GameObject::writeCount() && last.boxes == boxChanges_ &&
+        queuedEntries_.empty() && queuedBodies_.empty() && !layerListsDirty_ && !refilter_) {
+        return last.index;
+    }
+    syncLayers(layerMask);
+    const CastIndex* index =
+        colliderCount(layerMask) <= directLimit ? &castIndex(layerMask) : nullptr;
+    last = {layerMask, directLimit, GameObject::writeCount(), boxChanges_, index};
+    return index;
 }
 
 std::size_t WorldImpl::colliderCount(int layerMask) const {

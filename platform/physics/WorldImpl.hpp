@@ -82,8 +82,12 @@ public:
     }
     // How many colliders casts on these layers would have to look at.
     std::size_t colliderCount(int layerMask) const;
-    // The boxes of what is in the world on these layers, as they stand now (sync first).
-    const CastIndex& castIndex(int layerMask);
+    // For a cast on these layers: brings what it can see up to date (syncLayers) and gives the
+    // boxes to test directly, or null when more than `directLimit` colliders are on them and
+    // the broadphase is the better guide. Casts come by the thousand between writes: a cast on
+    // the same layers as the one just before it, with nothing written, stepped or rebuilt in
+    // between, gets the answer that one got.
+    const CastIndex* prepareCast(int layerMask, std::size_t directLimit);
 
     // Pose of a collider's frame, from its object.
     static btTransform colliderFrame(const ColliderEntry& entry);
@@ -112,6 +116,8 @@ private:
     // Every change of a broadphase box on some layers goes through these, so cast indices
     // built before it are known to be out of date.
     void touchLayers(int layerBits);
+    // The boxes of what is in the world on these layers, as they stand now (sync first).
+    const CastIndex& castIndex(int layerMask);
     void updateAabb(btCollisionObject& object, int layerBits);
     std::uint64_t boxStamp(int layerMask) const;
     static std::array<std::uint64_t, 32> filled(std::uint64_t value) {
@@ -149,6 +155,17 @@ private:
     std::array<std::uint64_t, 32> layerSynced_ = filled(kNeverSynced);
     std::array<CastIndex, 4> castIndices_; // the masks cast on most recently
     std::size_t nextCastIndex_ = 0;
+    // Every box change on any layer (the sum of boxVersions_).
+    std::uint64_t boxChanges_ = 0;
+    // The last cast prepared: its index (or null) stays good while nothing changes.
+    struct PreparedCast {
+        int mask = 0;
+        std::size_t limit = 0;
+        std::uint64_t writes = kNeverSynced; // GameObject::writeCount() it was prepared at
+        std::uint64_t boxes = 0;             // boxChanges_ it was prepared at
+        const CastIndex* index = nullptr;
+    };
+    PreparedCast prepared_;
     bool refilter_ = false;
     std::uint64_t nextSeq_ = 1;
     std::uint64_t steps_ = 0;

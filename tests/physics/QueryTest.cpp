@@ -173,6 +173,110 @@ TEST_F(QueryTest, SphereCastAndMeshGround) {
     EXPECT_NEAR(hit.distance, 6.f - std::sqrt(1.25f), 0.01f);
 }
 
+// The same ray cast again after a change that is no transform write by game code still sees
+// the change: a body moved by a physics step, a collider grown, turned trigger, switched off or
+// added, and casts on other layers. So it does whether the change waits for the next cast, or
+// a cast on other layers or a push of another body (which bring the world up to date) comes in
+// between.
+TEST_F(QueryTest, RepeatedRaysSeeChangesThatAreNoWrites) {
+    enum class Change { Step, Grow, Trigger, SwitchOff, Add, OtherLayers };
+    enum class Between { Nothing, CastElsewhere, Push };
+    struct Case {
+        Change change;
+        bool before, after;         // whether the ray hits
+        bool nearBefore, nearAfter; // whether anything is within reach of the ball's centre
+    };
+    const Case cases[] = {
+        {Change::Step, true, false, true, false},   {Change::Grow, false, true, false, true},
+        {Change::Trigger, true, false, true, true}, {Change::SwitchOff, true, false, true, false},
+        {Change::Add, false, true, false, true},    {Change::OtherLayers, true, true, true, true},
+    };
+    constexpr int kLayer = 22;
+    constexpr int kCrowded = 28;
+    const glm::vec3 from(0, 1, 50);
+    const glm::vec3 dir(1, 0, 0);
+    for (const Case& c : cases) {
+        for (Between between : {Between::Nothing, Between::CastElsewhere, Between::Push}) {
+            SCOPED_TRACE(testing::Message()
+                         << static_cast<int>(c.change) << " " << static_cast<int>(between));
+            GameObject& ball = object("Ball", {5, 1, 50}, nullptr, kLayer);
+            SphereCollider& collider = sphere(ball, c.change == Change::Grow ? 0.2f : 0.5f);
+            if (c.change == Change::Step) {
+                body(ball);
+            }
+            if (c.change == Change::Grow) {
+                ball.setPosition({5, 1.6f, 50});
+            }
+            if (c.change == Change::Add) {
+                collider.setEnabled(false);
+            }
+            // Other layers, each with a ball of its own off the ray, a crowded one, and a
+            // crate far away to push.
+            std::vector<GameObject*> others;
+            for (int layer = 23; layer < 27; ++layer) {
+                GameObject& o = object("Other", {5, 1, 60}, nullptr, layer);
+                sphere(o, 0.5f);
+                others.push_back(&o);
+            }
+            for (int i = 0; c.change == Change::OtherLayers && i < 300; ++i) {
+                GameObject& o = object(
+                    "Crowd", {static_cast<float>(i % 20), 1, 70.f + static_cast<float>(i / 20)},
+                    nullptr, kCrowded);
+                sphere(o, 0.3f);
+                others.push_back(&o);
+            }
+            GameObject& crate = object("Crate", {0, 1, 100}, nullptr, 24);
+            sphere(crate, 0.5f);
+            Rigidbody& crateBody = body(crate, false, false);
+            others.push_back(&crate);
+            RaycastHit hit;
+            ASSERT_EQ(Physics::Raycast(from, dir, 10.f, 1 << kLayer, hit), c.before);
+            ASSERT_EQ(Physics::AnythingWithin(from + glm::vec3(5, 0, 0), 0.3f, 1 << kLayer),
+                      c.nearBefore);
+            switch (c.change) {
+            case Change::Step:
+                steps(30); // fallen well below the ray
+                break;
+            case Change::Grow:
+                collider.setRadius(0.8f);
+                break;
+            case Change::Trigger:
+                collider.setIsTrigger(true);
+                break;
+            case Change::SwitchOff:
+                collider.setEnabled(false);
+                break;
+            case Change::Add:
+                collider.setEnabled(true);
+                break;
+            case Change::OtherLayers:
+                // Casts on layers whose boxes are kept for direct tests, on a crowded one that
+                // is walked through the broadphase instead, and on the ball's own layer.
+                for (int layer : {23, 24, 25, kCrowded, kLayer, 23, 26}) {
+                    EXPECT_EQ(Physics::Raycast(from, dir, 10.f, 1 << layer, hit), layer == kLayer);
+                }
+                break;
+            }
+            if (between == Between::CastElsewhere) {
+                EXPECT_FALSE(Physics::Raycast(from, dir, 10.f, 1 << 23, hit));
+            } else if (between == Between::Push) {
+                crateBody.AddExplosionForce(10.f, crate.position() + glm::vec3(0, 0, 1), 0.f);
+            }
+            EXPECT_EQ(Physics::Raycast(from, dir, 10.f, 1 << kLayer, hit), c.after);
+            if (c.after) {
+                EXPECT_EQ(hit.gameObject, &ball);
+            }
+            EXPECT_EQ(Physics::AnythingWithin(from + glm::vec3(5, 0, 0), 0.3f, 1 << kLayer),
+                      c.nearAfter);
+            engine.Destroy(ball);
+            for (GameObject* o : others) {
+                engine.Destroy(*o);
+            }
+            steps(1);
+        }
+    }
+}
+
 // Many rays between game code's writes, as crowd members cast between the snake's moves: each
 // sees what was written just before it, whether objects moved, changed layer, went away or came
 // back, or moved with a parent, and nothing away from the ray gets in the way. Where nothing is
