@@ -216,6 +216,59 @@ TEST_F(ContactTest, IgnoredLayersPassThroughEachOther) {
     EXPECT_EQ(floorLog.collisions[0].gameObject, &ball);
 }
 
+// A collider moved to another layer meets what its new layer meets from the next step, whether
+// it is a body's or a piece of level geometry: a ball resting on the floor drops through once
+// either of them moves to a layer the other's ignores, and a ball dropping through is caught
+// once that one moves back.
+TEST_F(ContactTest, ALayerChangeTakesEffectAtOnce) {
+    constexpr int kFloor = 11;
+    constexpr int kBall = 8;
+    constexpr int kFloorApart = 10; // the ball's layer ignores it
+    constexpr int kBallApart = 9;   // the floor's layer ignores it
+    Physics::IgnoreLayerCollision(kFloor, kBallApart);
+    Physics::IgnoreLayerCollision(kBall, kFloorApart);
+    struct Case {
+        bool floorChanges; // else the ball does
+        bool startsMet;
+    };
+    for (const Case c :
+         {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.floorChanges << c.startsMet);
+        const int floorApart = c.floorChanges ? kFloorApart : kFloor;
+        const int ballApart = c.floorChanges ? kBall : kBallApart;
+        GameObject& floor =
+            object("Floor", {0, -0.5f, 0}, nullptr, c.startsMet ? kFloor : floorApart);
+        box(floor, {10, 1, 10});
+        GameObject& ball = object("Ball", {0, c.startsMet ? 0.5f : 3.f, 0}, nullptr,
+                                  c.startsMet ? kBall : ballApart);
+        sphere(ball, 0.5f);
+        body(ball);
+        steps(c.startsMet ? 30 : 10);
+        if (c.startsMet) {
+            EXPECT_NEAR(ball.position().y, 0.5f, 0.05f); // resting
+        } else {
+            EXPECT_LT(ball.position().y, 2.9f); // falling
+        }
+        GameObject& changed = c.floorChanges ? floor : ball;
+        if (c.startsMet) {
+            changed.setLayer(c.floorChanges ? floorApart : ballApart);
+        } else {
+            changed.setLayer(c.floorChanges ? kFloor : kBall);
+        }
+        steps(40);
+        if (c.startsMet) {
+            EXPECT_LT(ball.position().y, -1.f);
+        } else {
+            EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
+        }
+        engine.Destroy(floor);
+        engine.Destroy(ball);
+        steps(1);
+    }
+    Physics::IgnoreLayerCollision(kFloor, kBallApart, false);
+    Physics::IgnoreLayerCollision(kBall, kFloorApart, false);
+}
+
 TEST_F(ContactTest, LeavingTheSceneLeavesNothingBehind) {
     engine.setBuildList({"a", "b"}, [](int index, Scene& scene, std::string&) {
         GameObject& g = scene.CreateObject("Ground");
