@@ -55,10 +55,6 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
 }
 
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-    if (m_applySpeculativeContactRestitution) {
-        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-        return;
-    }
     moving_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];

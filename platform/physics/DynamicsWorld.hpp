@@ -14,7 +14,8 @@ namespace platform::physics_detail {
 // whichever way it faces. Nor does it predict the motion of bodies that have no continuous
 // collision detection, only to find that they need no contacts ahead of their motion.
 // Everything else (collisions, islands, the solve, sleep) is Bullet's own, so every body's
-// pose, velocity and contacts come out of a step exactly as they would.
+// pose, velocity and contacts come out of a step exactly as they would. Integration leaves out
+// Bullet's optional bounce off contacts made ahead of motion: the world never turns it on.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
