@@ -128,39 +128,28 @@ void RestingAgents::bin(const std::vector<Entry>& entries) {
         cellStart_[c + 1] += cellStart_[c];
     }
     byCell_.resize(n);
-    std::vector<int> next(cellStart_.begin(), cellStart_.end() - 1);
+    next_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
-        byCell_[static_cast<std::size_t>(next[static_cast<std::size_t>(cellOf_[i])]++)] =
+        byCell_[static_cast<std::size_t>(next_[static_cast<std::size_t>(cellOf_[i])]++)] =
             static_cast<int>(i);
     }
+}
+
+bool RestingAgents::within(const Entry& a, const Entry& b, float reach) {
+    const float limit = a.radius + b.radius + reach + kMargin;
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz <= limit * limit;
 }
 
 // Nobody can come within pushing distance of entry `i` (a candidate): those that may rest
 // stay where they are, every other agent gets no farther than its reach.
 bool RestingAgents::clear(const std::vector<Entry>& entries, std::size_t i) const {
-    const Entry& e = entries[i];
-    const int cx = cellOf_[i] % cellsX_;
-    const int cz = cellOf_[i] / cellsX_;
-    for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, cellsZ_ - 1); ++z) {
-        for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, cellsX_ - 1); ++x) {
-            const std::size_t c = static_cast<std::size_t>(z * cellsX_ + x);
-            for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-                const std::size_t j =
-                    static_cast<std::size_t>(byCell_[static_cast<std::size_t>(k)]);
-                if (j == i) {
-                    continue;
-                }
-                const Entry& o = entries[j];
-                const float limit = e.radius + o.radius + (inSet_[j] ? 0.f : o.reach) + kMargin;
-                const float dx = e.x - o.x;
-                const float dz = e.z - o.z;
-                if (dx * dx + dz * dz <= limit * limit) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
+    bool clear = true;
+    forNeighbours(i, [&](std::size_t j) {
+        clear = clear && !within(entries[i], entries[j], inSet_[j] ? 0.f : entries[j].reach);
+    });
+    return clear;
 }
 
 void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries) {
@@ -180,11 +169,27 @@ void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries) {
     inSet_.assign(n, 0);
     queued_.assign(n, 0);
     work_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (entries[i].candidate) {
-            inSet_[i] = 1;
+    const auto enqueue = [this](std::size_t i) {
+        if (inSet_[i] && !queued_[i]) {
             queued_[i] = 1;
             work_.push_back(static_cast<int>(i));
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        inSet_[i] = entries[i].candidate ? 1 : 0;
+    }
+    // Those that rested in the last frame were clear of one another then and have not moved
+    // since: only new candidates, and those within reach of an agent that may move, need a
+    // look. The outcome is the same as looking at every candidate.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!entries[i].candidate) {
+            forNeighbours(i, [&](std::size_t j) {
+                if (inSet_[j] && within(entries[j], entries[i], entries[i].reach)) {
+                    enqueue(j);
+                }
+            });
+        } else if (!resting(entries[i].slot)) {
+            enqueue(i);
         }
     }
     // Whoever may not rest can push the candidates around it, which have to be looked at again.
@@ -195,21 +200,7 @@ void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries) {
             continue;
         }
         inSet_[i] = 0;
-        const int cx = cellOf_[i] % cellsX_;
-        const int cz = cellOf_[i] / cellsX_;
-        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, cellsZ_ - 1); ++z) {
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, cellsX_ - 1); ++x) {
-                const std::size_t c = static_cast<std::size_t>(z * cellsX_ + x);
-                for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-                    const int j = byCell_[static_cast<std::size_t>(k)];
-                    if (inSet_[static_cast<std::size_t>(j)] &&
-                        !queued_[static_cast<std::size_t>(j)]) {
-                        queued_[static_cast<std::size_t>(j)] = 1;
-                        work_.push_back(j);
-                    }
-                }
-            }
-        }
+        forNeighbours(i, enqueue);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const int slot = entries[i].slot;

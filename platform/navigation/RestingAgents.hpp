@@ -2,6 +2,8 @@
 
 #include <DetourNavMesh.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 class dtCrowd;
@@ -76,6 +78,25 @@ private:
     // cell or one of the eight around it.
     void bin(const std::vector<Entry>& entries);
     bool clear(const std::vector<Entry>& entries, std::size_t i) const;
+    // Whether `b`, getting no farther than `reach`, can touch `a`.
+    static bool within(const Entry& a, const Entry& b, float reach);
+    // Calls `f` with every other entry in the cell of entry `i` and in the cells around it.
+    template <class F> void forNeighbours(std::size_t i, F&& f) const {
+        const int cx = cellOf_[i] % cellsX_;
+        const int cz = cellOf_[i] / cellsX_;
+        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, cellsZ_ - 1); ++z) {
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, cellsX_ - 1); ++x) {
+                const std::size_t c = static_cast<std::size_t>(z * cellsX_ + x);
+                for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+                    const std::size_t j =
+                        static_cast<std::size_t>(byCell_[static_cast<std::size_t>(k)]);
+                    if (j != i) {
+                        f(j);
+                    }
+                }
+            }
+        }
+    }
 
     std::vector<Slot> slots_;
     int resting_ = 0;
@@ -84,7 +105,8 @@ private:
     std::vector<int> cellOf_;    // entry -> cell
     std::vector<int> cellStart_; // cell -> first of its entries in byCell_
     std::vector<int> byCell_;    // entries, cell after cell
-    std::vector<char> inSet_;    // entry: a candidate still allowed to rest
+    std::vector<int> next_;
+    std::vector<char> inSet_; // entry: a candidate still allowed to rest
     std::vector<char> queued_;
     std::vector<int> work_;
     float minX_ = 0.f, minZ_ = 0.f, cell_ = 1.f;
