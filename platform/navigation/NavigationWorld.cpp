@@ -47,6 +47,10 @@ constexpr float kEndReached = 0.01f;
 // Near its goal, an agent that gained no ground for this long counts as arrived.
 constexpr float kStallTime = 0.25f;
 constexpr unsigned short kWalkableFlag = 1;
+// Agents look this many radii around them for neighbours; the crowd sorts agents into square
+// cells this many times the widest radius it was made for.
+constexpr float kQueryRangeRadii = 5.f;
+constexpr float kGridCellRadii = 3.f;
 constexpr float kPi = 3.14159265358979f;
 
 struct MeshDeleter {
@@ -318,7 +322,7 @@ struct NavigationWorld::Impl {
         p.height = std::max(a.height, 0.01f);
         p.maxAcceleration = std::max(a.acceleration, 0.f);
         p.maxSpeed = d.speed;
-        p.collisionQueryRange = p.radius * 5.f;
+        p.collisionQueryRange = p.radius * kQueryRangeRadii;
         p.pathOptimizationRange = p.radius * 30.f;
         p.separationWeight = 2.f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
@@ -740,6 +744,7 @@ struct NavigationWorld::Impl {
             e.x = a->written_.x;
             e.z = a->written_.z;
             e.radius = std::clamp(a->radius, 0.01f, crowdRadius);
+            e.range = e.radius * kQueryRangeRadii;
             // Walking: never faster than its top speed or the velocity it has. Pushed: each of
             // the crowd's four collision passes moves it by at most a share of the overlap.
             const float speed = std::max(glm::length(a->velocity_), a->appliedSpeed_);
@@ -749,7 +754,7 @@ struct NavigationWorld::Impl {
                           !a->deferred_ && a->appliedSpeed_ == 0.f;
             restEntries.push_back(e);
         }
-        rest.choose(*crowd, restEntries);
+        rest.choose(*crowd, restEntries, kGridCellRadii * crowdRadius);
     }
 
     void turn(NavMeshAgent& a, float dt) {

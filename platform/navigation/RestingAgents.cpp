@@ -14,6 +14,8 @@ namespace {
 constexpr float kTopologyWait = 0.5f;
 // Slack on every distance that decides whether an agent may rest.
 constexpr float kMargin = 0.01f;
+// A square's half side times this is the radius of a circle around it.
+constexpr float kSquareToCircle = 1.4143f;
 
 } // namespace
 
@@ -143,16 +145,22 @@ bool RestingAgents::within(const Entry& a, const Entry& b, float reach) {
 }
 
 // Nobody can come within pushing distance of entry `i` (a candidate): those that may rest
-// stay where they are, every other agent gets no farther than its reach.
+// stay where they are, every other agent gets no farther than its reach. Those it stands
+// shoulder to shoulder with rest with it, and only in calm.
 bool RestingAgents::clear(const std::vector<Entry>& entries, std::size_t i) const {
     bool clear = true;
+    bool touching = false;
     forNeighbours(i, [&](std::size_t j) {
-        clear = clear && !within(entries[i], entries[j], inSet_[j] ? 0.f : entries[j].reach);
+        if (inSet_[j]) {
+            touching = touching || within(entries[i], entries[j], 0.f);
+        } else {
+            clear = clear && !within(entries[i], entries[j], entries[j].reach);
+        }
     });
-    return clear;
+    return clear && (!touching || calm_[i]);
 }
 
-void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries) {
+void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries, float gridCell) {
     const std::size_t n = entries.size();
     bool any = false;
     for (const Entry& e : entries) {
@@ -178,6 +186,43 @@ void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries) {
     for (std::size_t i = 0; i < n; ++i) {
         inSet_[i] = entries[i].candidate ? 1 : 0;
     }
+    // Calm around a candidate: no agent that is not one could be among the neighbours the
+    // crowd finds for it, during this frame's steps. The crowd takes as neighbours the agents
+    // that share one of its cells with the square it looks in.
+    calm_.assign(inSet_.begin(), inSet_.end());
+    float range = 0.f, radius = 0.f;
+    for (const Entry& e : entries) {
+        range = std::max(range, e.range);
+        radius = std::max(radius, e.radius);
+    }
+    const auto seen = [gridCell](const Entry& a, const Entry& b) {
+        return kSquareToCircle * (a.range + b.radius + gridCell) + b.reach + kMargin;
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+        if (entries[j].candidate) {
+            continue;
+        }
+        const float widest = kSquareToCircle * (range + radius + gridCell) + entries[j].reach;
+        const int rings = static_cast<int>(std::ceil(widest / cell_)) + 1;
+        forNeighbours(
+            j,
+            [&](std::size_t k) {
+                if (calm_[k]) {
+                    const float dx = entries[k].x - entries[j].x;
+                    const float dz = entries[k].z - entries[j].z;
+                    const float limit = seen(entries[k], entries[j]);
+                    calm_[k] = dx * dx + dz * dz > limit * limit ? 1 : 0;
+                }
+            },
+            rings);
+    }
+    // Calm in the last frame as well: the last step saw the same neighbours in the same places.
+    for (std::size_t i = 0; i < n; ++i) {
+        Slot& r = slots_[static_cast<std::size_t>(entries[i].slot)];
+        const bool calmNow = calm_[i] != 0;
+        calm_[i] = calmNow && r.calm ? 1 : 0;
+        r.calm = calmNow;
+    }
     // Those that rested in the last frame were clear of one another then and have not moved
     // since: only new candidates, and those within reach of an agent that may move, need a
     // look. The outcome is the same as looking at every candidate.
@@ -188,7 +233,7 @@ void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries) {
                     enqueue(j);
                 }
             });
-        } else if (!resting(entries[i].slot)) {
+        } else if (!resting(entries[i].slot) || !calm_[i]) {
             enqueue(i);
         }
     }

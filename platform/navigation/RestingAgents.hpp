@@ -23,6 +23,12 @@ namespace platform {
 // waited longest for it; when that would be a resting agent, it is woken for that step, so that
 // no other agent is served in its place.
 //
+// Agents standing shoulder to shoulder push each other by amounts too small to move them. They
+// rest together or not at all, and only while no agent that may move has been near enough, in
+// this frame and the last, to be among the neighbours the crowd looks at for any of them: each
+// step would then see the same neighbours in the same places as the last, and leave them as
+// they are.
+//
 // Whatever changes an agent (a new destination, new parameters, a move by game code) wakes it
 // first; it rests again once it has been seen standing still for two steps.
 class RestingAgents {
@@ -32,6 +38,7 @@ public:
         int slot = -1;
         float x = 0.f, z = 0.f; // its position on the ground plane, as the crowd has it
         float radius = 0.f;     // as the crowd has it
+        float range = 0.f;      // how far around it the crowd looks for neighbours
         // How far it can get during the frame's steps, by walking and by being pushed, when it
         // does not rest.
         float reach = 0.f;
@@ -56,8 +63,9 @@ public:
 
     // Before a frame's steps: every candidate rests unless another agent could come within
     // pushing distance during the steps; every other agent is woken. `entries` holds every
-    // agent of the crowd.
-    void choose(dtCrowd& crowd, const std::vector<Entry>& entries);
+    // agent of the crowd; `gridCell` is the side of the cells the crowd sorts agents into to
+    // find neighbours.
+    void choose(dtCrowd& crowd, const std::vector<Entry>& entries, float gridCell);
     // Before each step of the crowd: the resting agents' share of what the step does.
     void step(dtCrowd& crowd, float dt);
 
@@ -69,6 +77,7 @@ private:
         bool resting = false;
         bool still = false;  // the last step it was seen in left it standing still
         bool steady = false; // and so did the one before, on the same polygon
+        bool calm = false;   // no agent that may move could be among its neighbours last frame
     };
 
     void rest(dtCrowd& crowd, int slot);
@@ -80,12 +89,13 @@ private:
     bool clear(const std::vector<Entry>& entries, std::size_t i) const;
     // Whether `b`, getting no farther than `reach`, can touch `a`.
     static bool within(const Entry& a, const Entry& b, float reach);
-    // Calls `f` with every other entry in the cell of entry `i` and in the cells around it.
-    template <class F> void forNeighbours(std::size_t i, F&& f) const {
+    // Calls `f` with every other entry in the cell of entry `i` and in the `rings` of cells
+    // around it (one ring holds every agent that can touch it).
+    template <class F> void forNeighbours(std::size_t i, F&& f, int rings = 1) const {
         const int cx = cellOf_[i] % cellsX_;
         const int cz = cellOf_[i] / cellsX_;
-        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, cellsZ_ - 1); ++z) {
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, cellsX_ - 1); ++x) {
+        for (int z = std::max(cz - rings, 0); z <= std::min(cz + rings, cellsZ_ - 1); ++z) {
+            for (int x = std::max(cx - rings, 0); x <= std::min(cx + rings, cellsX_ - 1); ++x) {
                 const std::size_t c = static_cast<std::size_t>(z * cellsX_ + x);
                 for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
                     const std::size_t j =
@@ -107,6 +117,7 @@ private:
     std::vector<int> byCell_;    // entries, cell after cell
     std::vector<int> next_;
     std::vector<char> inSet_; // entry: a candidate still allowed to rest
+    std::vector<char> calm_;  // entry: no agent that may move could be among its neighbours
     std::vector<char> queued_;
     std::vector<int> work_;
     float minX_ = 0.f, minZ_ = 0.f, cell_ = 1.f;
