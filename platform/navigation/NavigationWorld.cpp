@@ -729,10 +729,15 @@ struct NavigationWorld::Impl {
     // as long as nobody can get near enough to push them.
     void chooseResting(float dt, int steps) {
         float widest = 0.f;
+        bool any = rest.restingCount() > 0;
         for (const NavMeshAgent* a : agents) {
             if (a->slot_ >= 0) {
                 widest = std::max(widest, std::clamp(a->radius, 0.01f, crowdRadius));
+                any = any || rest.settled(a->slot_);
             }
+        }
+        if (!any) {
+            return; // nobody rests, nor may start to
         }
         restEntries.clear();
         for (const NavMeshAgent* a : agents) {
