@@ -170,7 +170,7 @@ void RestingAgents::choose(dtCrowd& crowd, const std::vector<Entry>& entries, fl
         }
         any = any || e.candidate;
     }
-    if (!any && resting_ == 0) {
+    if (n == 0 || (!any && resting_ == 0)) {
         return;
     }
     bin(entries);
