@@ -105,7 +105,7 @@ public:
             walkers[0]->SetDestination({out ? -4.f : -7.f, 0.f, -5.5f}); // through the packed group
             walkers[1]->SetDestination({out ? 4.f : -8.f, 0.f, 8.5f});   // along the row
         }
-        // The others go round the wall and back, through the loose group and the row.
+        // The others go round the wall to the pillars and back, past the groups and the row.
         for (std::size_t w = 2; w < walkers.size(); ++w) {
             if (f % 97 == static_cast<int>(w) * 11) {
                 const float side = walkers[w]->gameObject().position().x < 0.f ? 9.f : -6.f;
