@@ -106,7 +106,9 @@ void CrushScript::Start() {
 void CrushScript::Update() {
     const platform::GameObject* head = _snakeTarget.get();
     // Without a head there is nothing to flee from, aim at or throw at.
-    const float d = head ? glm::distance(gameObject().position(), head->position()) : 0.f;
+    const glm::vec3 own = gameObject().position();
+    const glm::vec3 headAt = head ? head->position() : glm::vec3(0.f);
+    const float d = head ? glm::distance(own, headAt) : 0.f;
     if (head && !isBoss) {
         if (isThrowSpear) {
             SpearCountdown(d);
@@ -116,7 +118,8 @@ void CrushScript::Update() {
         }
     }
     if (head) {
-        MovementStep(d);
+        // Counting down only turns the member: it stands where it did.
+        MovementStep(d, own, headAt);
     }
     // On vacuum levels the mouth draws members in; the body never traps them.
     const GameManager* gm = GameManager::Instance.get();
@@ -126,13 +129,11 @@ void CrushScript::Update() {
     }
 }
 
-void CrushScript::MovementStep(float d) {
+void CrushScript::MovementStep(float d, const glm::vec3& own, const glm::vec3& headAt) {
     if (isBoss || _isRun) {
         return;
     }
     platform::GameObject& self = gameObject();
-    const glm::vec3 own = self.position();
-    const glm::vec3 headAt = _snakeTarget->position();
     const glm::vec3 offset = isGiant ? headAt - own : own - headAt;
     platform::NavMeshAgent* agent = _agent.get();
     platform::Animator* anim = _anim.get();

@@ -48,7 +48,8 @@ public:
     void Update() override;
 
 private:
-    void MovementStep(float d);
+    // `own` and `headAt`: where the member and the snake head stand.
+    void MovementStep(float d, const glm::vec3& own, const glm::vec3& headAt);
     void TrapDecision();
     void SpearCountdown(float d);
     void MeleeCountdown(float d);

@@ -24,6 +24,7 @@ public:
     bool _hitBack = false;
     // The last side ray that met the body; its object pointer is only good for that frame.
     platform::RaycastHit _hit;
+    // The rays of the last scan that came near the body (far from it no ray is worked out).
     platform::Ray _rayFront;
     platform::Ray _rayBack;
     platform::Ray _rayRight;

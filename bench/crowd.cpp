@@ -144,6 +144,8 @@ void run(benchmark::State& state, bool fleeing) {
         level.frame();
     }
     state.counters["members"] = level.alive();
+    // Members left out of the crowd's steps in the last frame: standing still, nobody near.
+    state.counters["resting"] = level.nav.restingAgentCount();
     state.SetItemsProcessed(state.iterations() * count);
 }
 

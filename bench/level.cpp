@@ -257,6 +257,10 @@ void BM_StressCrowd(benchmark::State& state) {
     }
     timeFrames(state, game);
     state.counters["members"] = std::max(members, kLevel5Crowd);
+    // Members left out of the crowd's steps in the last frame: standing still, nobody near.
+    if (const auto* nav = game.engine.subsystem<platform::NavigationWorld>()) {
+        state.counters["resting"] = nav->restingAgentCount();
+    }
 }
 BENCHMARK(BM_StressCrowd)
     ->ArgName("members")

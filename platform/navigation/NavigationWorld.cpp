@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/navigation/NavMeshAgent.hpp"
 #include "platform/navigation/NavMeshCache.hpp"
+#include "platform/navigation/RestingAgents.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -46,6 +47,10 @@ constexpr float kEndReached = 0.01f;
 // Near its goal, an agent that gained no ground for this long counts as arrived.
 constexpr float kStallTime = 0.25f;
 constexpr unsigned short kWalkableFlag = 1;
+// Agents look this many radii around them for neighbours; the crowd sorts agents into square
+// cells this many times the widest radius it was made for.
+constexpr float kQueryRangeRadii = 5.f;
+constexpr float kGridCellRadii = 3.f;
 constexpr float kPi = 3.14159265358979f;
 
 struct MeshDeleter {
@@ -160,6 +165,9 @@ struct NavigationWorld::Impl {
     std::vector<NavMeshAgent*> slots;   // crowd slot -> agent
     std::deque<NavMeshAgent*> deferred; // agents waiting for their turn to search a path
     int searchBudget = kSearchesPerFrame;
+    RestingAgents rest;
+    bool restSettled = true;
+    std::vector<RestingAgents::Entry> restEntries;
 
     Impl() {
         filter.setIncludeFlags(kWalkableFlag);
@@ -314,7 +322,7 @@ struct NavigationWorld::Impl {
         p.height = std::max(a.height, 0.01f);
         p.maxAcceleration = std::max(a.acceleration, 0.f);
         p.maxSpeed = d.speed;
-        p.collisionQueryRange = p.radius * 5.f;
+        p.collisionQueryRange = p.radius * kQueryRangeRadii;
         p.pathOptimizationRange = p.radius * 30.f;
         p.separationWeight = 2.f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
@@ -389,6 +397,7 @@ struct NavigationWorld::Impl {
         capacity = maxAgents;
         crowdRadius = maxRadius;
         slots.assign(static_cast<std::size_t>(maxAgents), nullptr);
+        rest.reset(maxAgents);
         for (const Carried& c : carried) {
             c.agent->slot_ = -1;
             const dtCrowdAgentParams p = params(*c.agent);
@@ -450,6 +459,7 @@ struct NavigationWorld::Impl {
         }
         a.slot_ = slot;
         slots[static_cast<std::size_t>(slot)] = &a;
+        rest.forget(slot);
         remember(a, p);
         a.onMesh_ = true;
         a.arrived_ = false;
@@ -465,6 +475,7 @@ struct NavigationWorld::Impl {
             a.deferred_ = false;
         }
         if (a.slot_ >= 0 && crowd) {
+            rest.forget(a.slot_);
             crowd->removeAgent(a.slot_);
             slots[static_cast<std::size_t>(a.slot_)] = nullptr;
         }
@@ -513,13 +524,16 @@ struct NavigationWorld::Impl {
             a.stallTime_ = 0.f;
             a.bestRemaining_ = dtVdist(ag->npos, nearest);
         }
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
-            const float* end = ag->corridor.getTarget();
-            const float moved = dtVdist(nearest, end);
-            if (moved < kSamePoint) {
-                a.deferred_ = false;
-                return true;
-            }
+        const bool onPath =
+            ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+        const float moved = onPath ? dtVdist(nearest, ag->corridor.getTarget()) : 0.f;
+        if (onPath && moved < kSamePoint) {
+            a.deferred_ = false;
+            return true;
+        }
+        // Everything below changes what the crowd has of the agent.
+        rest.wake(*crowd, a.slot_);
+        if (onPath) {
             if (moved < kRetargetDistance &&
                 ag->corridor.moveTargetPosition(nearest, query.get(), &filter) &&
                 dtVdist2DSqr(ag->corridor.getTarget(), nearest) < 1e-6f) {
@@ -573,6 +587,7 @@ struct NavigationWorld::Impl {
         if (!findNearest(p, false, ref, nearest)) {
             return false;
         }
+        rest.wake(*crowd, a.slot_);
         dtCrowdAgent* ag = crowd->getEditableAgent(a.slot_);
         crowd->resetMoveTarget(a.slot_);
         ag->corridor.reset(ref, nearest);
@@ -606,6 +621,7 @@ struct NavigationWorld::Impl {
             a.placedGeneration_ = generation;
             return;
         }
+        rest.wake(*crowd, a.slot_);
         dtCrowdAgent* ag = crowd->getEditableAgent(a.slot_);
         const float target[3] = {p.x, p.y, p.z};
         if (ag->state == DT_CROWDAGENT_STATE_WALKING &&
@@ -636,6 +652,7 @@ struct NavigationWorld::Impl {
             (d.avoid ? a.avoidanceQuality : 0) == a.appliedAvoidance_) {
             return;
         }
+        rest.wake(*crowd, a.slot_);
         const dtCrowdAgentParams p = params(a);
         crowd->updateAgentParameters(a.slot_, &p);
         remember(a, p);
@@ -708,6 +725,43 @@ struct NavigationWorld::Impl {
         }
     }
 
+    // Which agents rest during this frame's steps: those settled since their last two steps,
+    // as long as nobody can get near enough to push them.
+    void chooseResting(float dt, int steps) {
+        float widest = 0.f;
+        bool any = rest.restingCount() > 0;
+        for (const NavMeshAgent* a : agents) {
+            if (a->slot_ >= 0) {
+                widest = std::max(widest, std::clamp(a->radius, 0.01f, crowdRadius));
+                any = any || rest.settled(a->slot_);
+            }
+        }
+        if (!any) {
+            return; // nobody rests, nor may start to
+        }
+        restEntries.clear();
+        for (const NavMeshAgent* a : agents) {
+            if (a->slot_ < 0) {
+                continue;
+            }
+            RestingAgents::Entry e;
+            e.slot = a->slot_;
+            e.x = a->written_.x;
+            e.z = a->written_.z;
+            e.radius = std::clamp(a->radius, 0.01f, crowdRadius);
+            e.range = e.radius * kQueryRangeRadii;
+            // Walking: never faster than its top speed or the velocity it has. Pushed: each of
+            // the crowd's four collision passes moves it by at most a share of the overlap.
+            const float speed = std::max(glm::length(a->velocity_), a->appliedSpeed_);
+            const float push = std::max(0.35f * (e.radius + widest), 0.01f * a->appliedSpeed_);
+            e.reach = speed * dt + 4.f * static_cast<float>(steps) * push;
+            e.candidate = rest.settled(a->slot_) && a->arrived_ && a->hasDestination_ &&
+                          !a->deferred_ && a->appliedSpeed_ == 0.f;
+            restEntries.push_back(e);
+        }
+        rest.choose(*crowd, restEntries, kGridCellRadii * crowdRadius);
+    }
+
     void turn(NavMeshAgent& a, float dt) {
         const dtCrowdAgent* ag = crowd->getAgent(a.slot_);
         const float vx = ag->nvel[0], vz = ag->nvel[2];
@@ -777,6 +831,7 @@ void NavigationWorld::clear() {
     m.polygons = 0;
     m.slots.clear();
     m.deferred.clear();
+    m.rest.reset(0);
     ++m.generation;
 }
 
@@ -950,6 +1005,7 @@ void NavigationWorld::resetPath(NavMeshAgent& agent) {
     agent.remaining_ = 0.f;
     agent.deferred_ = false;
     if (agent.slot_ >= 0) {
+        impl_->rest.wake(*impl_->crowd, agent.slot_);
         impl_->crowd->resetMoveTarget(agent.slot_);
     }
 }
@@ -1002,9 +1058,10 @@ void NavigationWorld::update(float deltaTime) {
             m.applyParams(*a);
         }
     }
+    // A resting agent stays exactly as its last step left it, and so does what it shows.
     if (!(deltaTime > 0.f)) {
         for (NavMeshAgent* a : m.agents) {
-            if (a->slot_ >= 0) {
+            if (a->slot_ >= 0 && !m.rest.resting(a->slot_)) {
                 m.readBack(*a, deltaTime);
             }
         }
@@ -1013,20 +1070,43 @@ void NavigationWorld::update(float deltaTime) {
     }
     const int steps = std::max(1, static_cast<int>(std::ceil(deltaTime / kMaxStep - 1e-4f)));
     const float step = deltaTime / static_cast<float>(steps);
+    if (m.restSettled) {
+        m.chooseResting(deltaTime, steps);
+    }
     for (int s = 0; s < steps; ++s) {
+        m.rest.step(*m.crowd, step);
         m.crowd->update(step, nullptr);
     }
     for (NavMeshAgent* a : m.agents) {
-        if (a->slot_ < 0) {
+        if (a->slot_ < 0 || m.rest.resting(a->slot_)) {
             continue;
         }
         m.readBack(*a, deltaTime);
         if (a->updateRotation) {
             m.turn(*a, deltaTime);
         }
+        const glm::vec3 before = a->written_;
         m.write(*a, m.crowd->getAgent(a->slot_)->npos);
+        m.rest.observe(*m.crowd, a->slot_, &before.x,
+                       a->arrived_ && a->hasDestination_ && !a->deferred_);
     }
     m.runDeferred();
+}
+
+void NavigationWorld::setRestSettledAgents(bool rest) {
+    Impl& m = *impl_;
+    m.restSettled = rest;
+    if (!rest && m.crowd) {
+        m.rest.wakeAll(*m.crowd);
+    }
+}
+
+bool NavigationWorld::restsSettledAgents() const {
+    return impl_->restSettled;
+}
+
+int NavigationWorld::restingAgentCount() const {
+    return impl_->rest.restingCount();
 }
 
 } // namespace platform

@@ -60,6 +60,13 @@ public:
     // Enabled agents, and how many the crowd can hold before it grows.
     int agentCount() const;
     int crowdCapacity() const;
+    // Agents that stand exactly still with nobody near enough to push them are left out of the
+    // crowd's steps until something changes (see RestingAgents); they move and show exactly
+    // what they would otherwise. On unless switched off.
+    void setRestSettledAgents(bool rest);
+    bool restsSettledAgents() const;
+    // Agents left out of the last frame's steps.
+    int restingAgentCount() const;
 
     void update(float deltaTime) override;
     void sceneUnloading(Scene& scene) override;
