@@ -1,7 +1,5 @@
 #include "platform/storage/SaveDatabase.hpp"
 
-#include "platform/core/Log.hpp"
-
 #include <sqlite3.h>
 
 #include <bit>
@@ -159,9 +157,9 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
         if (!aside) {
             return aside.status();
         }
-        Log::write("Saved progress file " + file.string() + " is damaged (" + reason +
-                   "); moved it to " + aside->string() +
-                   " and started a fresh one from the defaults");
+        opened.notices.push_back("Saved progress file " + file.string() + " is damaged (" + reason +
+                                 "); moved it to " + aside->string() +
+                                 " and started a fresh one from the defaults");
         outcome = db->connect(opened, reason);
     }
     if (outcome != Outcome::Ok) {

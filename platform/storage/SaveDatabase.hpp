@@ -28,11 +28,13 @@ public:
         std::vector<SaveStore::Entry> entries;
         // The sequence number of the last journal record committed (0 for none).
         std::uint64_t journalSeq = 0;
+        // What the opener is to log (a damaged file moved aside), in order.
+        std::vector<std::string> notices;
     };
 
     // Opens or creates `file`. A file that is not a healthy store of ours is moved aside as
-    // `file`.damaged-N (with its -wal and -shm), which is reported in one log line, and a fresh
-    // one started. Fails when the file cannot be used at all (no permission, locked too long).
+    // `file`.damaged-N (with its -wal and -shm), which is told in one notice, and a fresh one
+    // started. Fails when the file cannot be used at all (no permission, locked too long).
     static Result<Opened> open(const std::filesystem::path& file,
                                std::chrono::milliseconds busyTimeout);
 
