@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/content/ContentDigest.hpp"
 #include "platform/content/FaultList.hpp"
 #include "platform/content/ScenePlan.hpp"
 #include "platform/core/ObjectTemplate.hpp"
@@ -24,6 +25,8 @@ struct TemplateEntry {
     State state = State::Unread;
     std::shared_ptr<const ScenePlan> plan;
     FaultList faults;
+    // The digest of the bytes the plan was compiled from.
+    ContentDigest::Value source;
     // Shared by every field that names the template. Its builder holds the entry weakly, so
     // templates that name each other do not keep each other alive.
     ObjectTemplate handle;
@@ -32,6 +35,7 @@ struct TemplateEntry {
 struct SceneEntry {
     std::shared_ptr<const ScenePlan> plan; // null when the file has faults
     FaultList faults;
+    ContentDigest::Value source;
 };
 
 // A template a Template field named, checked once the file that named it is compiled (a
@@ -43,7 +47,9 @@ struct NamedTemplate {
 };
 
 // The compiled content of one content folder: templates by name, scenes by file, each parsed
-// and checked once and kept.
+// and checked once and kept. A scene without faults is also kept on disk with the templates it
+// needs (PlanCache), when a folder for that is set, and taken from there while its files hold
+// the same bytes.
 class ContentCache {
 public:
     explicit ContentCache(std::filesystem::path root);
@@ -59,6 +65,8 @@ public:
     std::vector<std::string> templateNames();
 
     const SceneEntry& scene(const std::string& file);
+    // The templates compiled so far without faults.
+    std::vector<const TemplateEntry*> readyTemplates() const;
 
     Asset* asset(std::string_view kind, std::string_view name);
 

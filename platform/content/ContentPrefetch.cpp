@@ -71,25 +71,18 @@ class Prefetcher {
 public:
     ~Prefetcher() { finish(); }
 
-    void start(const fs::path& root) {
+    void start(const fs::path& root, ContentPrefetch::Templates templates) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (started_) {
             return;
         }
         started_ = true;
-        // In the order a load asks for them: templates while the scene compiles, then the
-        // asset files, then the pictures those name.
+        // In the order a load asks for them: the asset files (every asset is loaded at the first
+        // one a scene names), the templates while the scene compiles, then the pictures the
+        // assets name.
         std::vector<std::string> documents;
         std::vector<std::string> pictures;
         std::error_code ec;
-        for (auto it = fs::directory_iterator(root / "templates", ec);
-             !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            if (it->is_regular_file(ec) && it->path().extension() == ".json") {
-                documents.push_back(it->path().lexically_relative(root).generic_string());
-            }
-        }
-        std::sort(documents.begin(), documents.end());
-        const std::size_t templates = documents.size();
         for (auto it = fs::recursive_directory_iterator(root / "assets", ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec)) {
@@ -102,8 +95,18 @@ public:
                 pictures.push_back(relative);
             }
         }
-        std::sort(documents.begin() + static_cast<std::ptrdiff_t>(templates), documents.end());
+        std::sort(documents.begin(), documents.end());
         std::sort(pictures.begin(), pictures.end());
+        const std::size_t assets = documents.size();
+        if (templates == ContentPrefetch::Templates::Read) {
+            for (auto it = fs::directory_iterator(root / "templates", ec);
+                 !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                if (it->is_regular_file(ec) && it->path().extension() == ".json") {
+                    documents.push_back(it->path().lexically_relative(root).generic_string());
+                }
+            }
+        }
+        std::sort(documents.begin() + static_cast<std::ptrdiff_t>(assets), documents.end());
         auto add = [&](const std::string& relative, bool picture) {
             auto item = std::make_unique<Item>();
             item->picture = picture;
@@ -208,8 +211,8 @@ Prefetcher& prefetcher() {
 
 } // namespace
 
-void ContentPrefetch::start(const fs::path& root) {
-    prefetcher().start(root);
+void ContentPrefetch::start(const fs::path& root, Templates templates) {
+    prefetcher().start(root, templates);
 }
 
 std::optional<Json> ContentPrefetch::json(const fs::path& path, std::string_view name,

@@ -24,9 +24,13 @@ namespace platform::content {
 // the caller's own. Nothing is prefetched unless start() is called.
 class ContentPrefetch {
 public:
-    // Starts the workers on every templates/*.json, assets/**/*.json and assets/**/*.png of
+    // Whether the templates are read too: not when the scene to load was kept compiled
+    // (PlanCache), which reads none of them.
+    enum class Templates { Read, Skip };
+
+    // Starts the workers on every assets/**/*.json, templates/*.json and assets/**/*.png of
     // `root`. Calls before the next finish() do nothing.
-    static void start(const std::filesystem::path& root);
+    static void start(const std::filesystem::path& root, Templates templates = Templates::Read);
     // The document of file `path`, read as `name`, when a worker parsed exactly `text`.
     static std::optional<Json> json(const std::filesystem::path& path, std::string_view name,
                                     std::string_view text);
