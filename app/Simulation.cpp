@@ -9,8 +9,10 @@
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
 #include "platform/audio/AudioSystem.hpp"
+#include "platform/content/ContentLoader.hpp"
 #include "platform/content/ContentPrefetch.hpp"
 #include "platform/content/ContentRoot.hpp"
+#include "platform/content/PlanCache.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
@@ -101,9 +103,10 @@ platform::RuntimePlatform platformFromName(const std::string& name) {
     return platform::RuntimePlatform::LinuxPlayer;
 }
 
-// Takes the saved-progress folder for this game and opens the store in it. The returned hold
-// keeps any other game off the folder until it is dropped.
-platform::Result<platform::FolderLock> openStore(const Options& options) {
+// Takes the saved-progress folder for this game and opens the store in it; the returned hold
+// keeps any other game off the folder until it is dropped. In the background, the store's files
+// are made and read on a thread of their own, and SaveStore::FinishOpen() says how that went.
+platform::Result<platform::FolderLock> openStore(const Options& options, bool inBackground) {
     std::filesystem::path folder = options.saveDir.empty() ? platform::SaveStore::DefaultFolder()
                                                            : std::filesystem::path(options.saveDir);
     if (folder.empty()) {
@@ -114,10 +117,21 @@ platform::Result<platform::FolderLock> openStore(const Options& options) {
     if (!hold) {
         return hold;
     }
-    if (platform::Status opened = platform::SaveStore::Open(folder); !opened) {
+    if (inBackground) {
+        platform::SaveStore::BeginOpen(folder);
+    } else if (platform::Status opened = platform::SaveStore::Open(folder); !opened) {
         return opened;
     }
     return hold;
+}
+
+// Whether the scene of `buildIndex` was kept compiled, so that loading it reads no template.
+bool sceneKept(int buildIndex) {
+    const std::filesystem::path root = platform::ContentRoot::get();
+    const platform::Result<platform::BuildList> list = platform::ContentLoader::loadBuildList(root);
+    return list && buildIndex >= 0 && buildIndex < static_cast<int>(list->files.size()) &&
+           platform::content::PlanCache::has(root,
+                                             list->files[static_cast<std::size_t>(buildIndex)]);
 }
 
 // Reads the service settings (the shipped file, the user's file, the environment) and installs
@@ -337,16 +351,22 @@ int Simulation::runHeadless() {
     installStopSignals();
     // Only a screenshot draws: otherwise the content's pictures are read for their size alone.
     platform::ImageFile::setDecodeAtLoad(!options_.screenshot.empty());
-    // The content is read on worker threads while the store opens and the engine comes up.
-    platform::content::ContentPrefetch::start(platform::ContentRoot::get());
     platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
+    platform::content::PlanCache::setFolder(platform::content::PlanCache::DefaultFolder());
     StdoutLog log;
     std::string error;
-    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    // The folder is taken first, so that a game already in it is told before anything else is
+    // done; the store's files are opened beside the content, which is read on worker threads
+    // while the engine comes up and then checked here, before anything reads saved progress.
+    const platform::Result<platform::FolderLock> hold = openStore(options_, true);
     if (!hold) {
         std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
     }
+    platform::content::ContentPrefetch::start(
+        platform::ContentRoot::get(), sceneKept(options_.scene)
+                                          ? platform::content::ContentPrefetch::Templates::Skip
+                                          : platform::content::ContentPrefetch::Templates::Read);
     platform::Application::setPlatform(platformFromName(options_.platform));
     platform::Application::setEditor(false);
 
@@ -365,11 +385,16 @@ int Simulation::runHeadless() {
     }
     platform::Engine engine(options_.seed);
     GameSetup::addSubsystems(engine, window.get(), false);
-    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
-    if (!GameSetup::loadContent(engine, error)) {
+    const bool contentRead = GameSetup::loadContent(engine, error, options_.scene);
+    if (const platform::Status opened = platform::SaveStore::FinishOpen(); !opened) {
+        std::fprintf(stderr, "coil: %s\n", opened.message().c_str());
+        return 1;
+    }
+    if (!contentRead) {
         std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
         return 1;
     }
+    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
     if (options_.scene >= static_cast<int>(engine.buildList().size())) {
         std::fprintf(stderr, "coil: --scene %d is not in the build list (0 to %zu)\n%s",
                      options_.scene, engine.buildList().size() - 1, Options::usage());
@@ -447,7 +472,7 @@ int Simulation::runHeadless() {
 
 int Simulation::runWindow() {
     std::string error;
-    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    const platform::Result<platform::FolderLock> hold = openStore(options_, false);
     if (!hold) {
         std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
@@ -460,6 +485,7 @@ int Simulation::runWindow() {
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
     platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
+    platform::content::PlanCache::setFolder(platform::content::PlanCache::DefaultFolder());
 
     platform::Window window;
     platform::WindowOptions wo;
