@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -173,7 +176,8 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
 SaveDatabase::Outcome SaveDatabase::connect(Opened& opened, std::string& reason) {
     // A file that is not there yet (or holds nothing) has nothing to judge or keep as found.
     std::error_code sizeError;
-    const bool fresh = !present(file_) || (fs::file_size(file_, sizeError) == 0 && !sizeError);
+    const bool fresh =
+        (!present(file_) && !makeFresh()) || (fs::file_size(file_, sizeError) == 0 && !sizeError);
     int rc =
         sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -310,6 +314,46 @@ SaveDatabase::Outcome SaveDatabase::adopt(std::string& reason) {
     }
     reason = describe(rc);
     return isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+}
+
+bool SaveDatabase::makeFresh() const {
+    for (std::string_view companion : {"-wal", "-shm", "-journal", ".journal"}) {
+        if (present(withSuffix(file_, companion))) {
+            return false;
+        }
+    }
+    const fs::path made = withSuffix(file_, ".new-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove(made, ec);
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // Nobody else knows of the file yet: no rollback journal and no syncs while it is made.
+        const std::string sql = std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; ") +
+                                kSchema + "; " + kJournalSchema + "; PRAGMA journal_mode=WAL";
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    bool linked = false;
+    if (rc == SQLITE_OK) {
+        const int fd = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
+        // On disk whole before its name is; the name fails when another process has just made
+        // one, whose file is then used.
+        linked = fd >= 0 && fdatasync(fd) == 0 && ::link(made.c_str(), file_.c_str()) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    fs::remove(made, ec);
+    if (linked) {
+        const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            ::close(folder);
+        }
+    }
+    return linked;
 }
 
 int SaveDatabase::switchToWal() {

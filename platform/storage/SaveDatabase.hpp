@@ -64,6 +64,12 @@ private:
     // new file.
     Outcome adopt(std::string& reason);
     void closeHandle(bool damaged);
+    // Makes a store where there is no file at all: our tables in an empty database in WAL mode,
+    // made beside its name without a rollback journal or a sync, put on disk once and linked
+    // into place, instead of being made through SQLite's journal (two writes and four syncs)
+    // before anything may use it. False when it could not, or when another process got there
+    // first; the file is then made or taken as found.
+    bool makeFresh() const;
     int switchToWal();
     std::string describe(int rc) const;
     Status finish(sqlite3_stmt* stmt);

@@ -185,6 +185,49 @@ TEST_F(Store, CloseForgetsMemoryAndOpenReplacesIt) {
     EXPECT_FALSE(SaveStore::HasKey("onDisk"));
 }
 
+// A new store is whole on disk as soon as it is open: a database in WAL mode with its tables,
+// and nothing left beside it from its making; a folder with leftovers of an old store beside a
+// missing file gets a store all the same.
+TEST_F(Store, ANewStoreIsWholeOnDiskOnceOpen) {
+    auto check = [&] {
+        std::string header = readFile(db());
+        ASSERT_GE(header.size(), 100u);
+        EXPECT_EQ(header.substr(0, 16), std::string("SQLite format 3\0", 16));
+        EXPECT_EQ(header[18], 2) << "written in WAL mode";
+        EXPECT_EQ(header[19], 2);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other,
+                                     "SELECT group_concat(name) FROM (SELECT name FROM "
+                                     "sqlite_schema WHERE type = 'table' ORDER BY name)",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                     "entries,journal");
+        sqlite3_finalize(stmt);
+        sqlite3_close(other);
+        for (const auto& e : fs::directory_iterator(folder.path())) {
+            EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+        }
+    };
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    check();
+    SaveStore::SetInt("totalScore", 9);
+    SaveStore::Close();
+    EXPECT_EQ(fs::file_size(db()) % 4096, 0u);
+
+    fs::remove(db());
+    writeFile(folder.file("progress.db-wal"), "");
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    check();
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 0);
+    SaveStore::SetInt("totalScore", 10);
+    reopen();
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 10);
+}
+
 TEST_F(Store, EveryKindPersistsAcrossReopen) {
     ASSERT_TRUE(SaveStore::Open(folder.path() / "nested" / "dir"));
     SaveStore::SetInt("totalScore", 120);
