@@ -77,9 +77,71 @@ public:
             return;
         }
         started_ = true;
-        // In the order a load asks for them: the asset files (every asset is loaded at the first
-        // one a scene names), the templates while the scene compiles, then the pictures the
-        // assets name.
+        listed_ = false;
+        folders_ = {keyOf(root / "assets") + "/", keyOf(root / "templates") + "/"};
+        // The first worker lists the folders and starts the others, so that the caller gets on
+        // at once.
+        const bool pictures = ImageFile::decodeAtLoad();
+        lead_ = std::thread([this, root, templates, pictures] {
+            list(root, templates, pictures);
+            run();
+        });
+    }
+
+    template <class T, class Take> std::optional<T> take(const fs::path& path, Take&& take) {
+        const std::string key = keyOf(path);
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Only files of the folders being listed are waited for.
+        if (!started_ || std::none_of(folders_.begin(), folders_.end(),
+                                      [&](const std::string& f) { return key.starts_with(f); })) {
+            return std::nullopt;
+        }
+        done_.wait(lock, [&] { return listed_; });
+        auto it = items_.find(key);
+        if (it == items_.end()) {
+            return std::nullopt;
+        }
+        Item& item = *it->second;
+        if (item.state == Item::State::Queued || item.state == Item::State::Taken) {
+            item.state = Item::State::Taken; // the caller reads it itself; sooner than waiting
+            return std::nullopt;
+        }
+        done_.wait(lock, [&] { return item.state == Item::State::Done; });
+        auto out = take(item);
+        item.state = Item::State::Taken;
+        item.text.clear();
+        item.bytes.clear();
+        return out;
+    }
+
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        // The lead starts the others before it works, so none is started after it is joined.
+        if (lead_.joinable()) {
+            lead_.join();
+        }
+        for (std::thread& t : workers_) {
+            t.join();
+        }
+        workers_.clear();
+        std::lock_guard<std::mutex> lock(mutex_);
+        items_.clear();
+        order_.clear();
+        next_ = 0;
+        started_ = false;
+        listed_ = false;
+        stopping_ = false;
+    }
+
+private:
+    // In the order a load asks for them: the asset files (every asset is loaded at the first one
+    // a scene names), the templates while the scene compiles, then the pictures the assets name
+    // (when they are decoded at load; a process that draws nothing reads only their headers, on
+    // the spot).
+    void list(const fs::path& root, ContentPrefetch::Templates templates, bool withPictures) {
         std::vector<std::string> documents;
         std::vector<std::string> pictures;
         std::error_code ec;
@@ -107,6 +169,11 @@ public:
             }
         }
         std::sort(documents.begin() + static_cast<std::ptrdiff_t>(assets), documents.end());
+        if (!withPictures) {
+            pictures.clear();
+        }
+
+        std::lock_guard<std::mutex> lock(mutex_);
         auto add = [&](const std::string& relative, bool picture) {
             auto item = std::make_unique<Item>();
             item->picture = picture;
@@ -118,56 +185,18 @@ public:
         for (const std::string& d : documents) {
             add(d, false);
         }
-        // A process that draws nothing reads only the pictures' headers, on the spot.
-        if (ImageFile::decodeAtLoad()) {
-            for (const std::string& p : pictures) {
-                add(p, true);
-            }
+        for (const std::string& p : pictures) {
+            add(p, true);
         }
+        listed_ = true;
+        done_.notify_all();
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned workers = std::min(kMaxWorkers, std::max(1u, cores - 1));
-        for (unsigned i = 0; i < workers && i < order_.size(); ++i) {
+        for (unsigned i = 1; i < workers && i < order_.size() && !stopping_; ++i) {
             workers_.emplace_back([this] { run(); });
         }
     }
 
-    template <class T, class Take> std::optional<T> take(const fs::path& path, Take&& take) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        auto it = items_.find(keyOf(path));
-        if (it == items_.end()) {
-            return std::nullopt;
-        }
-        Item& item = *it->second;
-        if (item.state == Item::State::Queued || item.state == Item::State::Taken) {
-            item.state = Item::State::Taken; // the caller reads it itself; sooner than waiting
-            return std::nullopt;
-        }
-        done_.wait(lock, [&] { return item.state == Item::State::Done; });
-        auto out = take(item);
-        item.state = Item::State::Taken;
-        item.text.clear();
-        item.bytes.clear();
-        return out;
-    }
-
-    void finish() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        for (std::thread& t : workers_) {
-            t.join();
-        }
-        workers_.clear();
-        std::lock_guard<std::mutex> lock(mutex_);
-        items_.clear();
-        order_.clear();
-        next_ = 0;
-        started_ = false;
-        stopping_ = false;
-    }
-
-private:
     void run() {
         for (;;) {
             Item* item = nullptr;
@@ -197,11 +226,14 @@ private:
     std::mutex mutex_;
     std::condition_variable done_;
     bool started_ = false;
+    std::vector<std::string> folders_; // what start() lists, by normalised path
+    bool listed_ = false;
     bool stopping_ = false;
     std::map<std::string, std::unique_ptr<Item>> items_; // by normalised path
     std::vector<Item*> order_;
     std::size_t next_ = 0;
-    std::vector<std::thread> workers_;
+    std::thread lead_;
+    std::vector<std::thread> workers_; // started by the lead, under the lock
 };
 
 Prefetcher& prefetcher() {
