@@ -23,6 +23,7 @@
 #include "platform/navigation/NavMeshCache.hpp"
 #include "platform/render/FramePacer.hpp"
 #include "platform/render/ImageFile.hpp"
+#include "platform/render/ImageFileSizes.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/services/AnalyticsLog.hpp"
 #include "platform/services/AppFocus.hpp"
@@ -353,6 +354,7 @@ int Simulation::runHeadless() {
     platform::ImageFile::setDecodeAtLoad(!options_.screenshot.empty());
     platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
     platform::content::PlanCache::setFolder(platform::content::PlanCache::DefaultFolder());
+    platform::ImageFileSizes::setFile(platform::ImageFileSizes::DefaultFile());
     StdoutLog log;
     std::string error;
     // The folder is taken first, so that a game already in it is told before anything else is
@@ -407,6 +409,7 @@ int Simulation::runHeadless() {
     }
     const platform::Status loaded = engine.loadNow(options_.scene);
     platform::content::ContentPrefetch::finish();
+    platform::ImageFileSizes::save();
     if (!loaded) {
         std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
