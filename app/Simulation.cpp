@@ -9,7 +9,6 @@
 #include "level/GameManager.hpp"
 #include "level/SaveKeys.hpp"
 #include "platform/audio/AudioSystem.hpp"
-#include "platform/content/ContentLoader.hpp"
 #include "platform/content/ContentPrefetch.hpp"
 #include "platform/content/ContentRoot.hpp"
 #include "platform/content/PlanCache.hpp"
@@ -124,15 +123,6 @@ platform::Result<platform::FolderLock> openStore(const Options& options, bool in
         return opened;
     }
     return hold;
-}
-
-// Whether the scene of `buildIndex` was kept compiled, so that loading it reads no template.
-bool sceneKept(int buildIndex) {
-    const std::filesystem::path root = platform::ContentRoot::get();
-    const platform::Result<platform::BuildList> list = platform::ContentLoader::loadBuildList(root);
-    return list && buildIndex >= 0 && buildIndex < static_cast<int>(list->files.size()) &&
-           platform::content::PlanCache::has(root,
-                                             list->files[static_cast<std::size_t>(buildIndex)]);
 }
 
 // Reads the service settings (the shipped file, the user's file, the environment) and installs
@@ -365,10 +355,7 @@ int Simulation::runHeadless() {
         std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
     }
-    platform::content::ContentPrefetch::start(
-        platform::ContentRoot::get(), sceneKept(options_.scene)
-                                          ? platform::content::ContentPrefetch::Templates::Skip
-                                          : platform::content::ContentPrefetch::Templates::Read);
+    platform::content::ContentPrefetch::start(platform::ContentRoot::get());
     platform::Application::setPlatform(platformFromName(options_.platform));
     platform::Application::setEditor(false);
 

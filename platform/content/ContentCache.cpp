@@ -1,6 +1,7 @@
 #include "platform/content/ContentCache.hpp"
 
 #include "platform/content/AssetLibrary.hpp"
+#include "platform/content/ContentPrefetch.hpp"
 #include "platform/content/JsonFile.hpp"
 #include "platform/content/PlanCache.hpp"
 #include "platform/content/PlanCompiler.hpp"
@@ -128,6 +129,8 @@ const SceneEntry& ContentCache::scene(const std::string& file) {
         scenes_[file] = std::move(kept);
         return out;
     }
+    // The scene is compiled: the templates it places are read while it is.
+    ContentPrefetch::readTemplates(root_);
     auto entry = std::make_unique<SceneEntry>();
     std::string bytes;
     Result<Json> doc = JsonFile::read(root_, file, &bytes);

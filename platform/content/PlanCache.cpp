@@ -622,15 +622,6 @@ const fs::path& PlanCache::folder() {
     return configured();
 }
 
-bool PlanCache::has(const fs::path& root, const std::string& file) {
-    std::string bytes;
-    if (configured().empty() || !identity() || !readFile(root / file, bytes)) {
-        return false;
-    }
-    std::error_code ec;
-    return fs::is_regular_file(entryFile(file, ContentDigest::of(bytes)), ec);
-}
-
 std::unique_ptr<SceneEntry> PlanCache::restore(ContentCache& cache, const std::string& file) {
     if (configured().empty() || !identity()) {
         return nullptr;

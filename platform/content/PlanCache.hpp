@@ -34,9 +34,6 @@ public:
     static void setFolder(std::filesystem::path folder);
     static const std::filesystem::path& folder();
 
-    // Whether scene file `file` of content folder `root` was kept as it is now (what it was
-    // compiled with is checked only when it is restored).
-    static bool has(const std::filesystem::path& root, const std::string& file);
     // The scene file `file` of `cache`'s content folder as it was kept, its templates put in
     // place in `cache` (those it has not compiled itself); null when there is no usable kept
     // scene, and then `cache` is as it was.

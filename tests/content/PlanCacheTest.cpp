@@ -184,7 +184,6 @@ TEST_F(PlanCacheTest, AKeptSceneComesBackAsCompiledWithoutCompilingItsTemplates)
         ASSERT_TRUE(first.scene("scenes/Level.json").plan);
     }
     ASSERT_EQ(keptFiles().size(), 1u);
-    EXPECT_TRUE(PlanCache::has(content.root(), "scenes/Level.json"));
 
     ContentCache second(content.root());
     const auto restored = PlanCache::restore(second, "scenes/Level.json");
