@@ -373,9 +373,9 @@ public:
         if (!in_->count(n, 8)) {
             return false;
         }
-        assets_.resize(n);
-        for (Asset*& a : assets_) {
-            if (!in_->text(kind) || !in_->text(name) || !(a = cache_.asset(kind, name))) {
+        assetNames_.resize(n);
+        for (auto& [k, a] : assetNames_) {
+            if (!in_->text(k) || !in_->text(a)) {
                 return false;
             }
         }
@@ -392,6 +392,21 @@ public:
     }
 
     const std::vector<TemplateEntry*>& templates() const { return templates_; }
+
+    // Looks up the assets the plans read so far name, and gives them to their values: last, as
+    // the assets may still be loading (ContentPrefetch) while the plans are read.
+    bool resolveAssets() {
+        std::vector<Asset*> assets(assetNames_.size(), nullptr);
+        for (std::size_t i = 0; i < assets.size(); ++i) {
+            if (!(assets[i] = cache_.asset(assetNames_[i].first, assetNames_[i].second))) {
+                return false;
+            }
+        }
+        for (const auto& [value, index] : assetValues_) {
+            value->asset = assets[index];
+        }
+        return true;
+    }
 
     bool plan(Reader& in, ScenePlan& out) {
         in_ = &in;
@@ -537,10 +552,10 @@ private:
         }
         case FieldKind::Asset: {
             std::uint32_t a = 0;
-            if (!in_->value(a) || a >= assets_.size()) {
+            if (!in_->value(a) || a >= assetNames_.size()) {
                 return false;
             }
-            v.asset = assets_[a];
+            assetValues_.emplace_back(&v, a);
             return true;
         }
         case FieldKind::List: {
@@ -590,7 +605,9 @@ private:
     int objects_ = 0;
     std::vector<const TypeInfo*> types_;
     std::vector<Field> fields_;
-    std::vector<Asset*> assets_;
+    std::vector<std::pair<std::string, std::string>> assetNames_; // kind, name
+    // Values to be given their asset; the plans are never resized once read.
+    std::vector<std::pair<PlanValue*, std::uint32_t>> assetValues_;
     std::vector<TemplateEntry*> templates_;
 };
 
@@ -704,7 +721,7 @@ std::unique_ptr<SceneEntry> PlanCache::restore(ContentCache& cache, const std::s
         }
     }
     auto plan = std::make_shared<ScenePlan>();
-    if (!reader.plan(in, *plan) || in.left() != 0) {
+    if (!reader.plan(in, *plan) || in.left() != 0 || !reader.resolveAssets()) {
         return nullptr;
     }
     for (std::uint32_t i = 0; i < plans; ++i) {
