@@ -316,7 +316,7 @@ SaveDatabase::Outcome SaveDatabase::adopt(std::string& reason) {
     return isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
 }
 
-bool SaveDatabase::makeFresh() const {
+bool SaveDatabase::makeFresh() {
     for (std::string_view companion : {"-wal", "-shm", "-journal", ".journal"}) {
         if (present(withSuffix(file_, companion))) {
             return false;
@@ -335,25 +335,27 @@ bool SaveDatabase::makeFresh() const {
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
-    bool linked = false;
-    if (rc == SQLITE_OK) {
-        const int fd = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
-        // On disk whole before its name is; the name fails when another process has just made
-        // one, whose file is then used.
-        linked = fd >= 0 && fdatasync(fd) == 0 && ::link(made.c_str(), file_.c_str()) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
+    // The name fails when another process has just made one, whose file is then used.
+    const bool linked = rc == SQLITE_OK && ::link(made.c_str(), file_.c_str()) == 0;
     fs::remove(made, ec);
-    if (linked) {
-        const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            fsync(folder);
-            ::close(folder);
-        }
-    }
+    unsynced_ = linked;
     return linked;
+}
+
+void SaveDatabase::makeDurable() {
+    if (!unsynced_) {
+        return;
+    }
+    unsynced_ = false;
+    if (const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        fdatasync(fd);
+        ::close(fd);
+    }
+    if (const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        fsync(folder);
+        ::close(folder);
+    }
 }
 
 int SaveDatabase::switchToWal() {
@@ -371,6 +373,7 @@ int SaveDatabase::switchToWal() {
 }
 
 SaveDatabase::~SaveDatabase() {
+    makeDurable();
     closeHandle(false);
 }
 
@@ -447,6 +450,7 @@ Status SaveDatabase::apply(const std::vector<SaveStore::Change>& changes) {
 
 Status SaveDatabase::apply(const std::vector<const std::vector<SaveStore::Change>*>& batches,
                            std::optional<std::uint64_t> journalSeq) {
+    makeDurable();
     // IMMEDIATE takes the write lock at once, so a writer beside us is waited for (busy
     // timeout) before anything is written rather than in the middle.
     if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {

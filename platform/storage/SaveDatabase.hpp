@@ -65,11 +65,15 @@ private:
     Outcome adopt(std::string& reason);
     void closeHandle(bool damaged);
     // Makes a store where there is no file at all: our tables in an empty database in WAL mode,
-    // made beside its name without a rollback journal or a sync, put on disk once and linked
-    // into place, instead of being made through SQLite's journal (two writes and four syncs)
-    // before anything may use it. False when it could not, or when another process got there
-    // first; the file is then made or taken as found.
-    bool makeFresh() const;
+    // made beside its name without a rollback journal or a sync and linked into place, instead
+    // of being made through SQLite's journal (two writes and four syncs) before anything may use
+    // it. False when it could not, or when another process got there first; the file is then
+    // made or taken as found.
+    bool makeFresh();
+    // A file made by makeFresh() is put on disk, with its name, before the first commit to it
+    // (or its close without one), on the thread that commits: until then it holds nothing that
+    // a power cut could take, and the opening need not wait for the disk.
+    void makeDurable();
     int switchToWal();
     std::string describe(int rc) const;
     Status finish(sqlite3_stmt* stmt);
@@ -80,6 +84,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* journalSeq_ = nullptr;
+    bool unsynced_ = false;
 };
 
 } // namespace platform
