@@ -209,32 +209,29 @@ TEST_F(PlanCacheTest, AKeptSceneComesBackAsCompiledWithoutCompilingItsTemplates)
 
 // Through the engine: a kept scene builds and spawns as a compiled one does.
 TEST_F(PlanCacheTest, AKeptSceneLoadsAndSpawnsAsACompiledOne) {
-    auto load = [&](platform::Engine& engine) {
+    for (const char* run : {"compiles and keeps", "from the kept file"}) {
+        SCOPED_TRACE(run);
+        platform::Engine engine; // one at a time, as in separate processes
         platform::ContentLoader loader(content.root());
         ASSERT_TRUE(loader.install(engine));
         ASSERT_TRUE(engine.loadNow(0));
-    };
-    platform::Engine compiledEngine;
-    load(compiledEngine); // compiles and keeps
-    platform::Engine keptEngine;
-    load(keptEngine); // from the kept file
-    for (platform::Engine* engine : {&compiledEngine, &keptEngine}) {
-        platform::GameObject* all = engine->activeScene().Find("All");
+        platform::GameObject* all = engine.activeScene().Find("All");
         ASSERT_NE(all, nullptr);
         auto* f = all->GetComponent<TestFields>();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->count, 4);
         EXPECT_EQ(f->mood, Mood::Angry);
-        EXPECT_EQ(f->target.get(), engine->activeScene().Find("Holder/Pair/Inner"));
+        EXPECT_EQ(f->target.get(), engine.activeScene().Find("Holder/Pair/Inner"));
         ASSERT_EQ(f->clips.size(), 2u);
         EXPECT_FLOAT_EQ(f->clips[1]->length, 2.f);
-        platform::GameObject* spark = engine->Instantiate(f->spawn, glm::vec3(0.f));
+        platform::GameObject* spark = engine.Instantiate(f->spawn, glm::vec3(0.f));
         ASSERT_NE(spark, nullptr);
         EXPECT_EQ(spark->tag(), "Fx");
         platform::GameObject* ember =
-            engine->Instantiate(spark->GetComponent<TestFields>()->spawn, glm::vec3(0.f));
+            engine.Instantiate(spark->GetComponent<TestFields>()->spawn, glm::vec3(0.f));
         ASSERT_NE(ember, nullptr);
         EXPECT_EQ(ember->GetComponent<TestMarker>()->id, 3);
+        EXPECT_EQ(keptFiles().size(), 1u);
     }
 }
 
