@@ -92,9 +92,10 @@ Result<ImageData> ImageFile::loadSize(const std::filesystem::path& path) {
     struct stat info {};
     const bool plain = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                        info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= kMaxFileBytes;
+    const content::FileStamp stamp = content::FileStamp::of(info);
     if (plain) {
         if (const std::optional<ImageFileSizes::Size> kept =
-                ImageFileSizes::find(path.string(), info)) {
+                ImageFileSizes::find(path.string(), stamp)) {
             ImageData image;
             image.width = kept->width;
             image.height = kept->height;
@@ -127,7 +128,7 @@ Result<ImageData> ImageFile::loadSize(const std::filesystem::path& path) {
         return side;
     }
     if (plain) {
-        ImageFileSizes::record(path.string(), info, ImageFileSizes::Size{w, h});
+        ImageFileSizes::record(path.string(), stamp, ImageFileSizes::Size{w, h});
     }
     ImageData image;
     image.width = w;

@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
@@ -25,43 +23,12 @@ constexpr char kMagic[8] = {'C', 'O', 'I', 'L', 'P', 'I', 'C', 'S'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kDigestBytes = 16;
 
-// What the system says of a file: any write to it changes the change time.
-struct Stamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t bytes = 0;
-    std::int64_t modified = 0; // nanoseconds
-    std::int64_t changed = 0;  // nanoseconds
-    bool operator==(const Stamp&) const = default;
-};
+using content::FileStamp;
 
 struct Kept {
-    Stamp stamp;
+    FileStamp stamp;
     ImageFileSizes::Size size;
 };
-
-std::int64_t nanoseconds(const timespec& t) {
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-Stamp stampOf(const struct stat& info) {
-    return Stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                 static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
-                 nanoseconds(info.st_ctim)};
-}
-
-// A file's times come from a clock that moves in steps; a second write within the step of the
-// first could carry the same times, so a file written less than two steps ago is not kept.
-bool settled(const Stamp& stamp) {
-    static const std::int64_t margin = [] {
-        timespec step{};
-        return clock_getres(CLOCK_REALTIME_COARSE, &step) == 0 ? 2 * nanoseconds(step)
-                                                               : std::int64_t{1000000000};
-    }();
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return std::max(stamp.modified, stamp.changed) + margin < nanoseconds(now);
-}
 
 struct State {
     std::mutex mutex;
@@ -192,7 +159,7 @@ void ImageFileSizes::setFile(fs::path file) {
 }
 
 std::optional<ImageFileSizes::Size> ImageFileSizes::find(const std::string& path,
-                                                         const struct stat& info) {
+                                                         const FileStamp& stamp) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     if (s.file.empty()) {
@@ -206,7 +173,7 @@ std::optional<ImageFileSizes::Size> ImageFileSizes::find(const std::string& path
     if (it == s.kept.end()) {
         return std::nullopt;
     }
-    if (!(it->second.stamp == stampOf(info))) {
+    if (!it->second.stamp.same(stamp)) {
         s.used.erase(path);
         s.changed = true;
         return std::nullopt;
@@ -215,14 +182,13 @@ std::optional<ImageFileSizes::Size> ImageFileSizes::find(const std::string& path
     return it->second.size;
 }
 
-void ImageFileSizes::record(const std::string& path, const struct stat& info, Size size) {
+void ImageFileSizes::record(const std::string& path, const FileStamp& stamp, Size size) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     if (s.file.empty()) {
         return;
     }
-    const Stamp stamp = stampOf(info);
-    if (settled(stamp)) {
+    if (stamp.settled) {
         s.used.insert_or_assign(path, Kept{stamp, size});
     } else {
         s.used.erase(path);
@@ -240,8 +206,10 @@ void ImageFileSizes::save() {
     // folders do not undo each other; a picture that is gone or changed is left out.
     std::unordered_map<std::string, Kept> entries = s.used;
     for (const auto& [path, k] : s.kept) {
-        struct stat info {};
-        if (!entries.count(path) && ::stat(path.c_str(), &info) == 0 && stampOf(info) == k.stamp) {
+        if (entries.count(path)) {
+            continue;
+        }
+        if (const std::optional<FileStamp> now = FileStamp::of(path); now && now->same(k.stamp)) {
             entries.emplace(path, k);
         }
     }

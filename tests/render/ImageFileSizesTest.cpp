@@ -11,7 +11,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -61,9 +60,9 @@ protected:
         ImageFileSizes::setFile(kept);
     }
     static std::optional<ImageFileSizes::Size> keptSize(const fs::path& path) {
-        struct stat info {};
-        EXPECT_EQ(::stat(path.c_str(), &info), 0);
-        return ImageFileSizes::find(path.string(), info);
+        const auto stamp = platform::content::FileStamp::of(path);
+        EXPECT_TRUE(stamp);
+        return stamp ? ImageFileSizes::find(path.string(), *stamp) : std::nullopt;
     }
     static void expectSize(const fs::path& path, int w, int h) {
         const auto size = ImageFile::loadSize(path);
