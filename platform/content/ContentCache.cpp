@@ -81,6 +81,7 @@ void ContentCache::compile(TemplateEntry& entry) {
     auto plan = std::make_shared<ScenePlan>();
     std::vector<NamedTemplate> named;
     std::string bytes;
+    entry.stamp = FileStamp::of(root_ / entry.file);
     Result<Json> doc = JsonFile::read(root_, entry.file, &bytes);
     entry.source = ContentDigest::of(bytes);
     if (doc) {

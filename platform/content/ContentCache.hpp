@@ -2,12 +2,14 @@
 
 #include "platform/content/ContentDigest.hpp"
 #include "platform/content/FaultList.hpp"
+#include "platform/content/FileStamp.hpp"
 #include "platform/content/ScenePlan.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +27,10 @@ struct TemplateEntry {
     State state = State::Unread;
     std::shared_ptr<const ScenePlan> plan;
     FaultList faults;
-    // The digest of the bytes the plan was compiled from.
+    // The digest of the bytes the plan was compiled from, and what the system said of the file
+    // just before they were read.
     ContentDigest::Value source;
+    std::optional<FileStamp> stamp;
     // Shared by every field that names the template. Its builder holds the entry weakly, so
     // templates that name each other do not keep each other alive.
     ObjectTemplate handle;

@@ -2,6 +2,7 @@
 
 #include "platform/content/ContentCache.hpp"
 #include "platform/content/ContentDigest.hpp"
+#include "platform/content/FileStamp.hpp"
 #include "platform/core/Asset.hpp"
 #include "platform/core/TypeRegistry.hpp"
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'C', 'O', 'I', 'L', 'P', 'L', 'A', 'N'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kDigestBytes = 2 * sizeof(std::uint64_t);
 // Far more of anything than a scene holds; a bound for counts read from a file.
 constexpr std::uint32_t kMaxCount = 1u << 24;
@@ -152,6 +153,18 @@ public:
         value(d.a);
         value(d.b);
     }
+    // Only a stamp that can vouch for the bytes read after it.
+    void stamp(const std::optional<FileStamp>& s) {
+        const bool known = s && s->settled;
+        value(static_cast<std::uint8_t>(known));
+        if (known) {
+            value(s->device);
+            value(s->inode);
+            value(s->bytes);
+            value(s->modified);
+            value(s->changed);
+        }
+    }
     std::string out;
 };
 
@@ -179,6 +192,24 @@ public:
         return true;
     }
     bool digest(ContentDigest::Value& d) { return value(d.a) && value(d.b); }
+    bool stamp(std::optional<FileStamp>& s) {
+        std::uint8_t known = 0;
+        if (!value(known)) {
+            return false;
+        }
+        s.reset();
+        if (known == 0) {
+            return true;
+        }
+        FileStamp f;
+        f.settled = true;
+        if (!value(f.device) || !value(f.inode) || !value(f.bytes) || !value(f.modified) ||
+            !value(f.changed)) {
+            return false;
+        }
+        s = f;
+        return true;
+    }
     // A count of things each at least `least` bytes long that the rest can hold.
     bool count(std::uint32_t& n, std::size_t least) {
         return value(n) && n <= kMaxCount && static_cast<std::uint64_t>(n) * least <= left();
@@ -673,12 +704,17 @@ std::unique_ptr<SceneEntry> PlanCache::restore(ContentCache& cache, const std::s
     }
 
     // Every template the scene was compiled with must hold the bytes it held then, whether this
-    // process has compiled it already or not: the scene's plan holds copies of them.
-    std::map<const TemplateEntry*, ContentDigest::Value> sources;
+    // process has compiled it already or not: the scene's plan holds copies of them. A file whose
+    // stamp is still the one that vouched for those bytes holds them; any other is read.
+    struct Source {
+        ContentDigest::Value digest;
+        std::optional<FileStamp> stamp;
+    };
+    std::map<const TemplateEntry*, Source> sources;
     std::string name;
     for (std::uint32_t i = 0; i < compiled; ++i) {
-        ContentDigest::Value kept;
-        if (!in.text(name) || !in.digest(kept)) {
+        Source kept;
+        if (!in.text(name) || !in.digest(kept.digest) || !in.stamp(kept.stamp)) {
             return nullptr;
         }
         TemplateEntry* entry = cache.findTemplate(name);
@@ -686,13 +722,23 @@ std::unique_ptr<SceneEntry> PlanCache::restore(ContentCache& cache, const std::s
             return nullptr;
         }
         if (entry->state == TemplateEntry::State::Ready) {
-            if (entry->source != kept) {
+            if (entry->source != kept.digest) {
                 return nullptr;
             }
-        } else if (entry->state != TemplateEntry::State::Unread ||
-                   !readFile(cache.root() / entry->file, bytes) ||
-                   ContentDigest::of(bytes) != kept) {
+        } else if (entry->state != TemplateEntry::State::Unread) {
             return nullptr;
+        } else {
+            const std::optional<FileStamp> now = FileStamp::of(cache.root() / entry->file);
+            if (!now) {
+                return nullptr;
+            }
+            if (!kept.stamp || !now->same(*kept.stamp)) {
+                if (!readFile(cache.root() / entry->file, bytes) ||
+                    ContentDigest::of(bytes) != kept.digest) {
+                    return nullptr;
+                }
+            }
+            kept.stamp = now;
         }
         sources.emplace(entry, kept);
     }
@@ -727,7 +773,8 @@ std::unique_ptr<SceneEntry> PlanCache::restore(ContentCache& cache, const std::s
     for (std::uint32_t i = 0; i < plans; ++i) {
         if (TemplateEntry* entry = reader.templates()[i]; made[i]) {
             entry->plan = std::move(made[i]);
-            entry->source = sources.at(entry);
+            entry->source = sources.at(entry).digest;
+            entry->stamp = sources.at(entry).stamp;
             entry->state = TemplateEntry::State::Ready;
         }
     }
@@ -770,6 +817,7 @@ void PlanCache::keep(const ContentCache& cache, const std::string& file, const S
     for (const auto& [name, t] : compiled) {
         w.text(name);
         w.digest(t->source);
+        w.stamp(t->stamp);
     }
     plans.tables(w);
     w.value(static_cast<std::uint32_t>(templatePlans.size()));

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +146,12 @@ protected:
         content.write("templates/Unused.json", R"({"components": {"TestMarker": {"id": 99}}})");
         content.write("scenes/Level.json", kLevel);
         content.buildList({"scenes/Level.json"});
+        // Old enough for their stamps to vouch for them (FileStamp): a file's times move in
+        // steps of the coarse clock.
+        timespec step{};
+        clock_getres(CLOCK_REALTIME_COARSE, &step);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(3 * step.tv_nsec) +
+                                    std::chrono::milliseconds(1));
     }
     void TearDown() override {
         PlanCache::setFolder({});
@@ -191,6 +200,15 @@ TEST_F(PlanCacheTest, AKeptSceneComesBackAsCompiledWithoutCompilingItsTemplates)
     ASSERT_TRUE(restored->plan);
     EXPECT_TRUE(restored->faults.empty());
     expectSamePlan(*restored->plan, *expected);
+    // A template written again with the very same bytes is another file to the system, but
+    // holds what the scene was compiled with.
+    content.write("templates/Pair.json", kPair);
+    {
+        ContentCache again(content.root());
+        const auto same = PlanCache::restore(again, "scenes/Level.json");
+        ASSERT_TRUE(same);
+        expectSamePlan(*same->plan, *expected);
+    }
     // Only placed in the scene (its copies are in the scene's plan), or not used at all.
     EXPECT_EQ(second.findTemplate("Pair")->state, TemplateEntry::State::Unread);
     EXPECT_EQ(second.findTemplate("Unused")->state, TemplateEntry::State::Unread);
