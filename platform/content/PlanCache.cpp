@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'C', 'O', 'I', 'L', 'P', 'L', 'A', 'N'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kDigestBytes = 2 * sizeof(std::uint64_t);
 // Far more of anything than a scene holds; a bound for counts read from a file.
 constexpr std::uint32_t kMaxCount = 1u << 24;
@@ -642,10 +642,13 @@ private:
     std::vector<TemplateEntry*> templates_;
 };
 
+// "<scene>-<bytes>.plan": a digest of the scene's name, and one of its bytes.
+std::string scenePrefix(const std::string& file) {
+    return ContentDigest().value(kVersion).text(file).finish().hex() + "-";
+}
+
 fs::path entryFile(const std::string& file, const ContentDigest::Value& source) {
-    const ContentDigest::Value name =
-        ContentDigest().value(kVersion).text(file).value(source.a).value(source.b).finish();
-    return configured() / (name.hex() + ".plan");
+    return configured() / (scenePrefix(file) + source.hex() + ".plan");
 }
 
 } // namespace
@@ -850,6 +853,19 @@ void PlanCache::keep(const ContentCache& cache, const std::string& file, const S
     const bool written = ::close(fd) == 0 && done == w.out.size();
     if (!written || ::rename(partial.c_str(), target.c_str()) != 0) {
         fs::remove(partial, ec);
+        return;
+    }
+    // One kept file a scene: those of its earlier bytes go, so that a scene edited again and
+    // again does not fill the folder.
+    const std::string prefix = scenePrefix(file);
+    const std::string kept = target.filename().string();
+    for (auto it = fs::directory_iterator(configured(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(".plan") && name != kept) {
+            std::error_code gone;
+            fs::remove(it->path(), gone);
+        }
     }
 }
 

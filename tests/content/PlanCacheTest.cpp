@@ -254,8 +254,8 @@ TEST_F(PlanCacheTest, AKeptSceneLoadsAndSpawnsAsACompiledOne) {
 }
 
 // A file the scene was compiled with that holds other bytes now makes the kept scene stale: it
-// is compiled again, with the change, and kept anew. A change of the scene's own bytes is found
-// under another name.
+// is compiled again, with the change, and kept anew in place of the old one. A change of the
+// scene's own bytes is found under another name.
 TEST_F(PlanCacheTest, AContentChangeMakesTheKeptSceneStale) {
     struct Change {
         const char* name;
@@ -296,6 +296,7 @@ TEST_F(PlanCacheTest, AContentChangeMakesTheKeptSceneStale) {
         const auto restored = PlanCache::restore(last, "scenes/Level.json");
         ASSERT_TRUE(restored);
         expectSamePlan(*restored->plan, *expected);
+        EXPECT_EQ(keptFiles().size(), 1u) << "one kept file a scene, of its latest bytes";
         if (std::string(change.file) == "templates/Ember.json") {
             EXPECT_EQ(last.findTemplate("Ember")->plan->objects[0].components[0].fields[0].value.i,
                       4);
