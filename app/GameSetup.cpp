@@ -51,9 +51,9 @@ void GameSetup::setLayerMatrix(platform::PhysicsWorld& physics) {
     physics.IgnoreLayerCollision(kLevel, kCrowd);
 }
 
-bool GameSetup::loadContent(platform::Engine& engine, std::string& error) {
+bool GameSetup::loadContent(platform::Engine& engine, std::string& error, int ahead) {
     platform::ContentLoader content;
-    platform::Status installed = content.install(engine);
+    platform::Status installed = content.install(engine, ahead);
     if (!installed) {
         error = installed.message() + "\n";
         return false;

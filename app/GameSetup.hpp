@@ -19,8 +19,9 @@ public:
     // Which of the game's layers pass through each other.
     static void setLayerMatrix(platform::PhysicsWorld& physics);
     // Reads content/build.json and hands the engine its scenes; false with every fault in
-    // `error` when the content cannot be read.
-    static bool loadContent(platform::Engine& engine, std::string& error);
+    // `error` when the content cannot be read. The scene of build index `ahead` (if any) is
+    // read and checked at once, ready to be built when it loads.
+    static bool loadContent(platform::Engine& engine, std::string& error, int ahead = -1);
 };
 
 } // namespace app

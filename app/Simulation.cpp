@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/content/ContentPrefetch.hpp"
 #include "platform/content/ContentRoot.hpp"
+#include "platform/content/PlanCache.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
@@ -21,6 +22,7 @@
 #include "platform/navigation/NavMeshCache.hpp"
 #include "platform/render/FramePacer.hpp"
 #include "platform/render/ImageFile.hpp"
+#include "platform/render/ImageFileSizes.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/services/AnalyticsLog.hpp"
 #include "platform/services/AppFocus.hpp"
@@ -101,9 +103,10 @@ platform::RuntimePlatform platformFromName(const std::string& name) {
     return platform::RuntimePlatform::LinuxPlayer;
 }
 
-// Takes the saved-progress folder for this game and opens the store in it. The returned hold
-// keeps any other game off the folder until it is dropped.
-platform::Result<platform::FolderLock> openStore(const Options& options) {
+// Takes the saved-progress folder for this game and opens the store in it; the returned hold
+// keeps any other game off the folder until it is dropped. In the background, the store's files
+// are made and read on a thread of their own, and SaveStore::FinishOpen() says how that went.
+platform::Result<platform::FolderLock> openStore(const Options& options, bool inBackground) {
     std::filesystem::path folder = options.saveDir.empty() ? platform::SaveStore::DefaultFolder()
                                                            : std::filesystem::path(options.saveDir);
     if (folder.empty()) {
@@ -114,7 +117,9 @@ platform::Result<platform::FolderLock> openStore(const Options& options) {
     if (!hold) {
         return hold;
     }
-    if (platform::Status opened = platform::SaveStore::Open(folder); !opened) {
+    if (inBackground) {
+        platform::SaveStore::BeginOpen(folder);
+    } else if (platform::Status opened = platform::SaveStore::Open(folder); !opened) {
         return opened;
     }
     return hold;
@@ -337,16 +342,20 @@ int Simulation::runHeadless() {
     installStopSignals();
     // Only a screenshot draws: otherwise the content's pictures are read for their size alone.
     platform::ImageFile::setDecodeAtLoad(!options_.screenshot.empty());
-    // The content is read on worker threads while the store opens and the engine comes up.
-    platform::content::ContentPrefetch::start(platform::ContentRoot::get());
     platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
+    platform::content::PlanCache::setFolder(platform::content::PlanCache::DefaultFolder());
+    platform::ImageFileSizes::setFile(platform::ImageFileSizes::DefaultFile());
     StdoutLog log;
     std::string error;
-    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    // The folder is taken first, so that a game already in it is told before anything else is
+    // done; the store's files are opened beside the content, which is read on worker threads
+    // while the engine comes up and then checked here, before anything reads saved progress.
+    const platform::Result<platform::FolderLock> hold = openStore(options_, true);
     if (!hold) {
         std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
     }
+    platform::content::ContentPrefetch::start(platform::ContentRoot::get());
     platform::Application::setPlatform(platformFromName(options_.platform));
     platform::Application::setEditor(false);
 
@@ -365,11 +374,16 @@ int Simulation::runHeadless() {
     }
     platform::Engine engine(options_.seed);
     GameSetup::addSubsystems(engine, window.get(), false);
-    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
-    if (!GameSetup::loadContent(engine, error)) {
+    const bool contentRead = GameSetup::loadContent(engine, error, options_.scene);
+    if (const platform::Status opened = platform::SaveStore::FinishOpen(); !opened) {
+        std::fprintf(stderr, "coil: %s\n", opened.message().c_str());
+        return 1;
+    }
+    if (!contentRead) {
         std::fprintf(stderr, "coil: the content has faults:\n%s\n", error.c_str());
         return 1;
     }
+    PlayerSettings::applyVolumes(*engine.subsystem<platform::AudioSystem>());
     if (options_.scene >= static_cast<int>(engine.buildList().size())) {
         std::fprintf(stderr, "coil: --scene %d is not in the build list (0 to %zu)\n%s",
                      options_.scene, engine.buildList().size() - 1, Options::usage());
@@ -382,6 +396,7 @@ int Simulation::runHeadless() {
     }
     const platform::Status loaded = engine.loadNow(options_.scene);
     platform::content::ContentPrefetch::finish();
+    platform::ImageFileSizes::save();
     if (!loaded) {
         std::fprintf(stderr, "coil: %s\n", loaded.message().c_str());
         return 1;
@@ -447,7 +462,7 @@ int Simulation::runHeadless() {
 
 int Simulation::runWindow() {
     std::string error;
-    const platform::Result<platform::FolderLock> hold = openStore(options_);
+    const platform::Result<platform::FolderLock> hold = openStore(options_, false);
     if (!hold) {
         std::fprintf(stderr, "coil: %s\n", hold.message().c_str());
         return 1;
@@ -460,6 +475,7 @@ int Simulation::runWindow() {
     platform::Application::setPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::Application::setEditor(false);
     platform::NavMeshCache::setFolder(platform::NavMeshCache::DefaultFolder());
+    platform::content::PlanCache::setFolder(platform::content::PlanCache::DefaultFolder());
 
     platform::Window window;
     platform::WindowOptions wo;

@@ -1,6 +1,7 @@
 // Level load: a generated scene of about 1,000 objects (plain objects with components and
 // references, and template instances with overrides), read, checked and built.
 #include "platform/content/ContentLoader.hpp"
+#include "platform/content/PlanCache.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
@@ -114,6 +115,38 @@ void BM_LevelLoadCold(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(engine.activeScene().objectCount());
 }
 BENCHMARK(BM_LevelLoadCold)->Unit(benchmark::kMillisecond);
+
+// The first load of a level in a later run, the level kept compiled from an earlier one
+// (PlanCache): its files are read and checked against the kept plan, which is read back and
+// built.
+void BM_LevelLoadKept(benchmark::State& state) {
+    const std::filesystem::path kept = generated().root().string() + "-kept";
+    platform::content::PlanCache::setFolder(kept);
+    platform::Engine engine;
+    for (bool first = true; auto _ : state) {
+        if (first) {
+            state.PauseTiming(); // the run that compiles and keeps it
+            platform::ContentLoader warm(generated().root());
+            (void)warm.install(engine, 0);
+            state.ResumeTiming();
+            first = false;
+        }
+        platform::ContentLoader loader(generated().root());
+        platform::Status installed = loader.install(engine);
+        const platform::Status loaded = installed ? engine.loadNow(0) : installed;
+        if (!loaded) {
+            const std::string error = "the generated level did not load: " + loaded.message();
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(engine.activeScene().objectCount());
+    }
+    state.counters["objects"] = static_cast<double>(engine.activeScene().objectCount());
+    platform::content::PlanCache::setFolder({});
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+}
+BENCHMARK(BM_LevelLoadKept)->Unit(benchmark::kMillisecond);
 
 // Reloading a level already compiled (a restart): only the build and the activation.
 void BM_LevelLoadCached(benchmark::State& state) {

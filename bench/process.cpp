@@ -1,7 +1,10 @@
 // Whole headless processes, as the shell runs them: `coil sim` from the build folder, with a
 // fresh saved-progress folder each time, timed from the spawn to the exit.
 //
-//   BM_ProcessFirstFrame/N    start-up to the first frame of build index N (load included)
+//   BM_ProcessFirstFrame/N    start-up to the first frame of build index N (load included),
+//                             with what earlier runs kept in the user's cache folder
+//   BM_ProcessFirstFrameCold/N  the same with an empty cache folder each time, as the first run
+//                             after an install or a content change (nothing kept to use)
 //   BM_ProcessAutopilot/N     the autopilot plays level N to its end (at most 120 s); the
 //                             counter x_real_time is simulated seconds over wall seconds
 
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,7 +36,9 @@ fs::path coilPath() {
 }
 
 // Runs coil with `args`, its output to `out`; the wall seconds it took, or a negative number.
-double runCoil(const std::vector<std::string>& args, const fs::path& out) {
+// `cache`, when given, is its XDG_CACHE_HOME.
+double runCoil(const std::vector<std::string>& args, const fs::path& out,
+               const fs::path& cache = {}) {
     const std::string exe = coilPath().string();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
@@ -40,13 +46,27 @@ double runCoil(const std::vector<std::string>& args, const fs::path& out) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (cache.empty() || std::string_view(*e).rfind("XDG_CACHE_HOME=", 0) != 0) {
+            variables.emplace_back(*e);
+        }
+    }
+    if (!cache.empty()) {
+        variables.push_back("XDG_CACHE_HOME=" + cache.string());
+    }
+    std::vector<char*> envp;
+    for (std::string& v : variables) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
@@ -101,6 +121,29 @@ void BM_ProcessFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProcessFirstFrame)
+    ->DenseRange(1, kLevels)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ProcessFirstFrameCold(benchmark::State& state) {
+    Scratch scratch;
+    const std::string scene = std::to_string(state.range(0));
+    for (auto _ : state) {
+        const fs::path cache = scratch.folder / "cache";
+        std::error_code ec;
+        fs::remove_all(cache, ec);
+        fs::create_directories(cache, ec);
+        const double wall = runCoil({"sim", "--scene", scene, "--seconds", "0.0167", "--seed", "7",
+                                     "--save", scratch.freshSave().string(), "--summary"},
+                                    scratch.folder / "out.txt", cache);
+        if (wall < 0) {
+            state.SkipWithError("coil sim failed");
+            return;
+        }
+        state.SetIterationTime(wall);
+    }
+}
+BENCHMARK(BM_ProcessFirstFrameCold)
     ->DenseRange(1, kLevels)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -112,6 +112,74 @@ void BM_PutLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_PutLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
+// Opening a store in a folder that has none yet, as the first run of the game does, and closing
+// it after one write: what a headless run of a fresh folder pays for its saved progress.
+void BM_StoreOpenFresh(benchmark::State& state) {
+    std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("no temp folder");
+        return;
+    }
+    const fs::path root = pattern;
+    int n = 0;
+    for (auto _ : state) {
+        const fs::path folder = root / std::to_string(++n);
+        if (const platform::Status opened = SaveStore::Open(folder); !opened) {
+            state.SkipWithError(opened.message().c_str());
+            break;
+        }
+        SaveStore::SetInt("totalScore", n);
+        SaveStore::Close();
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_StoreOpenFresh)->Unit(benchmark::kMillisecond);
+
+// What the caller waits for of an open begun on the store's own thread, when it has work of
+// its own of `range(0)` microseconds to do meanwhile (the content loading of a headless run).
+void BM_StoreOpenBeside(benchmark::State& state) {
+    std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("no temp folder");
+        return;
+    }
+    const fs::path root = pattern;
+    const auto work = std::chrono::microseconds(state.range(0));
+    int n = 0;
+    for (auto _ : state) {
+        const fs::path folder = root / std::to_string(++n);
+        const auto start = std::chrono::steady_clock::now();
+        SaveStore::BeginOpen(folder);
+        while (std::chrono::steady_clock::now() - start < work) {
+        }
+        const auto joined = std::chrono::steady_clock::now();
+        const platform::Status opened = SaveStore::FinishOpen();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - joined).count());
+        if (!opened) {
+            state.SkipWithError(opened.message().c_str());
+            break;
+        }
+        SaveStore::Close();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_StoreOpenBeside)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_GetInt(benchmark::State& state) {
     TempStore store;
     SaveStore::SetInt("totalScore", 120);

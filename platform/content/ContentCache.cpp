@@ -1,7 +1,9 @@
 #include "platform/content/ContentCache.hpp"
 
 #include "platform/content/AssetLibrary.hpp"
+#include "platform/content/ContentPrefetch.hpp"
 #include "platform/content/JsonFile.hpp"
+#include "platform/content/PlanCache.hpp"
 #include "platform/content/PlanCompiler.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Scene.hpp"
@@ -78,7 +80,10 @@ void ContentCache::compile(TemplateEntry& entry) {
     entry.state = TemplateEntry::State::Compiling;
     auto plan = std::make_shared<ScenePlan>();
     std::vector<NamedTemplate> named;
-    Result<Json> doc = JsonFile::read(root_, entry.file);
+    std::string bytes;
+    entry.stamp = FileStamp::of(root_ / entry.file);
+    Result<Json> doc = JsonFile::read(root_, entry.file, &bytes);
+    entry.source = ContentDigest::of(bytes);
     if (doc) {
         PlanCompiler compiler(*this, entry.file, entry.faults);
         compiler.compileTemplate(doc.value(), entry.name, *plan);
@@ -120,8 +125,17 @@ const SceneEntry& ContentCache::scene(const std::string& file) {
     if (auto it = scenes_.find(file); it != scenes_.end()) {
         return *it->second;
     }
+    if (std::unique_ptr<SceneEntry> kept = PlanCache::restore(*this, file)) {
+        const SceneEntry& out = *kept;
+        scenes_[file] = std::move(kept);
+        return out;
+    }
+    // The scene is compiled: the templates it places are read while it is.
+    ContentPrefetch::readTemplates(root_);
     auto entry = std::make_unique<SceneEntry>();
-    Result<Json> doc = JsonFile::read(root_, file);
+    std::string bytes;
+    Result<Json> doc = JsonFile::read(root_, file, &bytes);
+    entry->source = ContentDigest::of(bytes);
     if (doc) {
         auto plan = std::make_shared<ScenePlan>();
         PlanCompiler compiler(*this, file, entry->faults);
@@ -133,8 +147,21 @@ const SceneEntry& ContentCache::scene(const std::string& file) {
     } else {
         entry->faults.append(doc.status());
     }
+    if (entry->plan) {
+        PlanCache::keep(*this, file, *entry);
+    }
     const SceneEntry& out = *entry;
     scenes_[file] = std::move(entry);
+    return out;
+}
+
+std::vector<const TemplateEntry*> ContentCache::readyTemplates() const {
+    std::vector<const TemplateEntry*> out;
+    for (const auto& [name, entry] : templates_) {
+        if (entry->state == TemplateEntry::State::Ready && entry->plan) {
+            out.push_back(entry.get());
+        }
+    }
     return out;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/content/ContentDigest.hpp"
 #include "platform/content/FaultList.hpp"
+#include "platform/content/FileStamp.hpp"
 #include "platform/content/ScenePlan.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,10 @@ struct TemplateEntry {
     State state = State::Unread;
     std::shared_ptr<const ScenePlan> plan;
     FaultList faults;
+    // The digest of the bytes the plan was compiled from, and what the system said of the file
+    // just before they were read.
+    ContentDigest::Value source;
+    std::optional<FileStamp> stamp;
     // Shared by every field that names the template. Its builder holds the entry weakly, so
     // templates that name each other do not keep each other alive.
     ObjectTemplate handle;
@@ -32,6 +39,7 @@ struct TemplateEntry {
 struct SceneEntry {
     std::shared_ptr<const ScenePlan> plan; // null when the file has faults
     FaultList faults;
+    ContentDigest::Value source;
 };
 
 // A template a Template field named, checked once the file that named it is compiled (a
@@ -43,7 +51,9 @@ struct NamedTemplate {
 };
 
 // The compiled content of one content folder: templates by name, scenes by file, each parsed
-// and checked once and kept.
+// and checked once and kept. A scene without faults is also kept on disk with the templates it
+// needs (PlanCache), when a folder for that is set, and taken from there while its files hold
+// the same bytes.
 class ContentCache {
 public:
     explicit ContentCache(std::filesystem::path root);
@@ -59,6 +69,8 @@ public:
     std::vector<std::string> templateNames();
 
     const SceneEntry& scene(const std::string& file);
+    // The templates compiled so far without faults.
+    std::vector<const TemplateEntry*> readyTemplates() const;
 
     Asset* asset(std::string_view kind, std::string_view name);
 

@@ -93,10 +93,13 @@ SceneSource ContentLoader::sceneSource(BuildList list) const {
     };
 }
 
-Status ContentLoader::install(Engine& engine) const {
+Status ContentLoader::install(Engine& engine, int ahead) const {
     Result<BuildList> list = loadBuildList();
     if (!list) {
         return list.status();
+    }
+    if (ahead >= 0 && ahead < static_cast<int>(list->files.size())) {
+        cache_->scene(list->files[static_cast<std::size_t>(ahead)]);
     }
     std::vector<std::string> names = list->names;
     engine.setBuildList(std::move(names), sceneSource(std::move(list.value())));

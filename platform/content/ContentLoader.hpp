@@ -48,8 +48,10 @@ public:
     // Builds the scene of a build index into the (building) scene the engine hands it; on a
     // fault, reports every fault line and builds nothing.
     SceneSource sceneSource(BuildList list) const;
-    // Reads build.json and gives its scenes to the engine.
-    Status install(Engine& engine) const;
+    // Reads build.json and gives its scenes to the engine; with `ahead`, the scene of that build
+    // index (when there is one) is also read and checked now, to be built when it loads (its
+    // faults are told then, as they would be without).
+    Status install(Engine& engine, int ahead = -1) const;
 
     // The faults of one scene file (relative to the content folder); empty when it is good.
     const FaultList& checkScene(const std::string& file) const;

@@ -1,5 +1,6 @@
 #include "platform/content/ContentPrefetch.hpp"
 
+#include "platform/content/AssetLibrary.hpp"
 #include "platform/content/JsonFile.hpp"
 #include "platform/render/ImageFile.hpp"
 
@@ -77,10 +78,30 @@ public:
             return;
         }
         started_ = true;
-        // In the order a load asks for them: templates while the scene compiles, then the
-        // asset files, then the pictures those name.
+        listed_ = false;
+        root_ = keyOf(root);
+        folders_ = {keyOf(root / "assets") + "/"};
+        // The first worker lists the folder and starts the others, so that the caller gets on
+        // at once.
+        const bool pictures = ImageFile::decodeAtLoad();
+        lead_ = std::thread([this, root, pictures] {
+            list(root, pictures);
+            // Every asset of the folder is loaded at the first one a scene names: here, while
+            // the caller gets on with the scene.
+            AssetLibrary::instance().load(root);
+            run();
+        });
+    }
+
+    void readTemplates(const fs::path& root) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!started_ || templates_ || keyOf(root) != root_) {
+            return;
+        }
+        templates_ = true;
+        // After the asset files, which the load asks for first.
+        done_.wait(lock, [&] { return listed_; });
         std::vector<std::string> documents;
-        std::vector<std::string> pictures;
         std::error_code ec;
         for (auto it = fs::directory_iterator(root / "templates", ec);
              !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -89,48 +110,23 @@ public:
             }
         }
         std::sort(documents.begin(), documents.end());
-        const std::size_t templates = documents.size();
-        for (auto it = fs::recursive_directory_iterator(root / "assets", ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_regular_file(ec)) {
-                continue;
-            }
-            const std::string relative = it->path().lexically_relative(root).generic_string();
-            if (it->path().extension() == ".json") {
-                documents.push_back(relative);
-            } else if (it->path().extension() == ".png") {
-                pictures.push_back(relative);
-            }
-        }
-        std::sort(documents.begin() + static_cast<std::ptrdiff_t>(templates), documents.end());
-        std::sort(pictures.begin(), pictures.end());
-        auto add = [&](const std::string& relative, bool picture) {
-            auto item = std::make_unique<Item>();
-            item->picture = picture;
-            item->name = relative;
-            item->path = root / relative;
-            order_.push_back(item.get());
-            items_.emplace(keyOf(item->path), std::move(item));
-        };
         for (const std::string& d : documents) {
-            add(d, false);
+            add(root, d, false);
         }
-        // A process that draws nothing reads only the pictures' headers, on the spot.
-        if (ImageFile::decodeAtLoad()) {
-            for (const std::string& p : pictures) {
-                add(p, true);
-            }
-        }
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned workers = std::min(kMaxWorkers, std::max(1u, cores - 1));
-        for (unsigned i = 0; i < workers && i < order_.size(); ++i) {
-            workers_.emplace_back([this] { run(); });
-        }
+        folders_.push_back(keyOf(root / "templates") + "/");
+        startWorkers();
     }
 
     template <class T, class Take> std::optional<T> take(const fs::path& path, Take&& take) {
+        const std::string key = keyOf(path);
         std::unique_lock<std::mutex> lock(mutex_);
-        auto it = items_.find(keyOf(path));
+        // Only files of the folders being listed are waited for.
+        if (!started_ || std::none_of(folders_.begin(), folders_.end(),
+                                      [&](const std::string& f) { return key.starts_with(f); })) {
+            return std::nullopt;
+        }
+        done_.wait(lock, [&] { return listed_; });
+        auto it = items_.find(key);
         if (it == items_.end()) {
             return std::nullopt;
         }
@@ -152,6 +148,11 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
         }
+        // The lead starts the others before it works, so none is started after it is joined
+        // but by readTemplates(), on the thread that calls this.
+        if (lead_.joinable()) {
+            lead_.join();
+        }
         for (std::thread& t : workers_) {
             t.join();
         }
@@ -159,12 +160,76 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         items_.clear();
         order_.clear();
+        folders_.clear();
+        root_.clear();
         next_ = 0;
         started_ = false;
+        listed_ = false;
+        templates_ = false;
         stopping_ = false;
+        running_ = 0;
     }
 
 private:
+    // The asset files (every asset is loaded at the first one a scene names), then the pictures
+    // the assets name when they are decoded at load (a process that draws nothing reads only
+    // their headers, on the spot).
+    void list(const fs::path& root, bool withPictures) {
+        std::vector<std::string> documents;
+        std::vector<std::string> pictures;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root / "assets", ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec)) {
+                continue;
+            }
+            const std::string relative = it->path().lexically_relative(root).generic_string();
+            if (it->path().extension() == ".json") {
+                documents.push_back(relative);
+            } else if (withPictures && it->path().extension() == ".png") {
+                pictures.push_back(relative);
+            }
+        }
+        std::sort(documents.begin(), documents.end());
+        std::sort(pictures.begin(), pictures.end());
+
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::string& d : documents) {
+            add(root, d, false);
+        }
+        for (const std::string& p : pictures) {
+            add(root, p, true);
+        }
+        listed_ = true;
+        done_.notify_all();
+        startWorkers();
+    }
+
+    // Under the lock.
+    void add(const fs::path& root, const std::string& relative, bool picture) {
+        auto item = std::make_unique<Item>();
+        item->picture = picture;
+        item->name = relative;
+        item->path = root / relative;
+        order_.push_back(item.get());
+        items_.emplace(keyOf(item->path), std::move(item));
+    }
+
+    // Under the lock: workers for what is queued, besides the lead, up to the most there may be.
+    void startWorkers() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned most = std::min(kMaxWorkers, std::max(1u, cores - 1)) - 1;
+        const std::size_t queued = order_.size() - next_;
+        for (unsigned i = running_; i < most && i < queued && !stopping_; ++i) {
+            ++running_;
+            workers_.emplace_back([this] {
+                run();
+                std::lock_guard<std::mutex> lock(mutex_);
+                --running_;
+            });
+        }
+    }
+
     void run() {
         for (;;) {
             Item* item = nullptr;
@@ -178,9 +243,9 @@ private:
                         break;
                     }
                 }
-            }
-            if (!item) {
-                return;
+                if (!item) {
+                    return;
+                }
             }
             work(*item);
             {
@@ -194,11 +259,17 @@ private:
     std::mutex mutex_;
     std::condition_variable done_;
     bool started_ = false;
+    std::string root_;                 // the folder started on, normalised
+    std::vector<std::string> folders_; // whose files are read, normalised, with a final slash
+    bool listed_ = false;
+    bool templates_ = false;
     bool stopping_ = false;
     std::map<std::string, std::unique_ptr<Item>> items_; // by normalised path
     std::vector<Item*> order_;
     std::size_t next_ = 0;
-    std::vector<std::thread> workers_;
+    std::thread lead_;
+    std::vector<std::thread> workers_; // started under the lock
+    unsigned running_ = 0;             // workers started that may still be working
 };
 
 Prefetcher& prefetcher() {
@@ -210,6 +281,10 @@ Prefetcher& prefetcher() {
 
 void ContentPrefetch::start(const fs::path& root) {
     prefetcher().start(root);
+}
+
+void ContentPrefetch::readTemplates(const fs::path& root) {
+    prefetcher().readTemplates(root);
 }
 
 std::optional<Json> ContentPrefetch::json(const fs::path& path, std::string_view name,

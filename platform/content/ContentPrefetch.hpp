@@ -13,9 +13,11 @@
 namespace platform::content {
 
 // Reads, on a few worker threads, the files that loading a content folder asks for one after
-// another: the templates and asset files (parsed as JsonFile::read parses them) and the
-// pictures of the assets (decoded as ImageFile::load decodes them). The load then finds them
-// ready instead of working through them in turn.
+// another: the asset files (parsed as JsonFile::read parses them) and the pictures of the assets
+// (decoded as ImageFile::load decodes them, when they are decoded at load), and then the assets
+// themselves are loaded (AssetLibrary), as the first asset a scene names would; on request, the
+// templates too, for a scene that is to be compiled. The load then finds them ready instead of
+// working through them in turn.
 //
 // What a file gives is a function of its bytes and, for a document, of the name its faults
 // carry: a prefetched result is handed out only for the same file read with the same name,
@@ -24,9 +26,13 @@ namespace platform::content {
 // the caller's own. Nothing is prefetched unless start() is called.
 class ContentPrefetch {
 public:
-    // Starts the workers on every templates/*.json, assets/**/*.json and assets/**/*.png of
-    // `root`. Calls before the next finish() do nothing.
+    // Starts the workers on every assets/**/*.json (and assets/**/*.png, when pictures are
+    // decoded at load) of `root`, and on the assets of `root`. Calls before the next finish() do
+    // nothing.
     static void start(const std::filesystem::path& root);
+    // Reads templates/*.json of `root` too, after the asset files: a scene is to be compiled.
+    // Does nothing unless the workers were started on `root`, or when they read them already.
+    static void readTemplates(const std::filesystem::path& root);
     // The document of file `path`, read as `name`, when a worker parsed exactly `text`.
     static std::optional<Json> json(const std::filesystem::path& path, std::string_view name,
                                     std::string_view text);

@@ -228,7 +228,11 @@ private:
 
 } // namespace
 
-Result<Json> JsonFile::read(const std::filesystem::path& root, const std::string& relative) {
+Result<Json> JsonFile::read(const std::filesystem::path& root, const std::string& relative,
+                            std::string* bytes) {
+    if (bytes) {
+        bytes->clear();
+    }
     std::error_code ec;
     std::filesystem::path path = root / relative;
     if (!std::filesystem::is_regular_file(path, ec)) {
@@ -249,10 +253,12 @@ Result<Json> JsonFile::read(const std::filesystem::path& root, const std::string
     if (in.bad()) {
         return Status::Fail(relative + ": cannot be read");
     }
-    if (std::optional<Json> ready = ContentPrefetch::json(path, relative, text)) {
-        return std::move(*ready);
+    std::optional<Json> ready = ContentPrefetch::json(path, relative, text);
+    Result<Json> out = ready ? Result<Json>(std::move(*ready)) : parse(text, relative, 1);
+    if (bytes) {
+        *bytes = std::move(text);
     }
-    return parse(text, relative, 1);
+    return out;
 }
 
 Result<Json> JsonFile::parse(std::string_view text, std::string_view name, int firstLine) {

@@ -22,7 +22,9 @@ public:
     static constexpr int kMaxDepth = 512;
 
     // A content file, `relative` to the content folder `root`; faults name it by `relative`.
-    static Result<Json> read(const std::filesystem::path& root, const std::string& relative);
+    // With `bytes`, also what the file held when it was read (empty when it could not be).
+    static Result<Json> read(const std::filesystem::path& root, const std::string& relative,
+                             std::string* bytes = nullptr);
     // JSON text from `name`; `firstLine` is the line of `name` the text starts on (an input
     // script parses one line at a time).
     static Result<Json> parse(std::string_view text, std::string_view name, int firstLine = 1);

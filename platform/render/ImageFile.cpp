@@ -1,6 +1,7 @@
 #include "platform/render/ImageFile.hpp"
 
 #include "platform/content/ContentPrefetch.hpp"
+#include "platform/render/ImageFileSizes.hpp"
 
 #include <stb/stb_image.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -85,6 +87,21 @@ Result<ImageData> ImageFile::load(const std::filesystem::path& path) {
 }
 
 Result<ImageData> ImageFile::loadSize(const std::filesystem::path& path) {
+    // One look at the file says whether its size is known already; anything out of the way
+    // (no such file, not a plain file) is told as before.
+    struct stat info {};
+    const bool plain = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                       info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= kMaxFileBytes;
+    const content::FileStamp stamp = content::FileStamp::of(info);
+    if (plain) {
+        if (const std::optional<ImageFileSizes::Size> kept =
+                ImageFileSizes::find(path.string(), stamp)) {
+            ImageData image;
+            image.width = kept->width;
+            image.height = kept->height;
+            return image;
+        }
+    }
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {
@@ -109,6 +126,9 @@ Result<ImageData> ImageFile::loadSize(const std::filesystem::path& path) {
     }
     if (Status side = checkSide(w, h, path.string()); !side) {
         return side;
+    }
+    if (plain) {
+        ImageFileSizes::record(path.string(), stamp, ImageFileSizes::Size{w, h});
     }
     ImageData image;
     image.width = w;

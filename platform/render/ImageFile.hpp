@@ -19,7 +19,8 @@ public:
 
     static Result<ImageData> load(const std::filesystem::path& path);
     // The size of a picture from its header alone: an ImageData with no pixels. Fails as load()
-    // does on a file that is not a picture or is too large; a damaged body is not seen.
+    // does on a file that is not a picture or is too large; a damaged body is not seen. A size
+    // read before and kept (ImageFileSizes) is given without opening the file.
     static Result<ImageData> loadSize(const std::filesystem::path& path);
     // What content loading reads of its pictures: everything (the default, so that a damaged
     // picture is a fault of the content when it loads), or, in a process that draws nothing,

@@ -1,8 +1,9 @@
 #include "platform/storage/SaveDatabase.hpp"
 
-#include "platform/core/Log.hpp"
-
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -159,9 +160,9 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
         if (!aside) {
             return aside.status();
         }
-        Log::write("Saved progress file " + file.string() + " is damaged (" + reason +
-                   "); moved it to " + aside->string() +
-                   " and started a fresh one from the defaults");
+        opened.notices.push_back("Saved progress file " + file.string() + " is damaged (" + reason +
+                                 "); moved it to " + aside->string() +
+                                 " and started a fresh one from the defaults");
         outcome = db->connect(opened, reason);
     }
     if (outcome != Outcome::Ok) {
@@ -175,7 +176,8 @@ Result<SaveDatabase::Opened> SaveDatabase::open(const fs::path& file,
 SaveDatabase::Outcome SaveDatabase::connect(Opened& opened, std::string& reason) {
     // A file that is not there yet (or holds nothing) has nothing to judge or keep as found.
     std::error_code sizeError;
-    const bool fresh = !present(file_) || (fs::file_size(file_, sizeError) == 0 && !sizeError);
+    const bool fresh =
+        (!present(file_) && !makeFresh()) || (fs::file_size(file_, sizeError) == 0 && !sizeError);
     int rc =
         sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -314,6 +316,48 @@ SaveDatabase::Outcome SaveDatabase::adopt(std::string& reason) {
     return isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
 }
 
+bool SaveDatabase::makeFresh() {
+    for (std::string_view companion : {"-wal", "-shm", "-journal", ".journal"}) {
+        if (present(withSuffix(file_, companion))) {
+            return false;
+        }
+    }
+    const fs::path made = withSuffix(file_, ".new-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove(made, ec);
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // Nobody else knows of the file yet: no rollback journal and no syncs while it is made.
+        const std::string sql = std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; ") +
+                                kSchema + "; " + kJournalSchema + "; PRAGMA journal_mode=WAL";
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    // The name fails when another process has just made one, whose file is then used.
+    const bool linked = rc == SQLITE_OK && ::link(made.c_str(), file_.c_str()) == 0;
+    fs::remove(made, ec);
+    unsynced_ = linked;
+    return linked;
+}
+
+void SaveDatabase::makeDurable() {
+    if (!unsynced_) {
+        return;
+    }
+    unsynced_ = false;
+    if (const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        fdatasync(fd);
+        ::close(fd);
+    }
+    if (const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        fsync(folder);
+        ::close(folder);
+    }
+}
+
 int SaveDatabase::switchToWal() {
     // Turning a new file to WAL needs it to itself for a moment, and SQLite gives up at once
     // instead of calling the busy handler when another process has it open. Two processes
@@ -329,6 +373,7 @@ int SaveDatabase::switchToWal() {
 }
 
 SaveDatabase::~SaveDatabase() {
+    makeDurable();
     closeHandle(false);
 }
 
@@ -405,6 +450,7 @@ Status SaveDatabase::apply(const std::vector<SaveStore::Change>& changes) {
 
 Status SaveDatabase::apply(const std::vector<const std::vector<SaveStore::Change>*>& batches,
                            std::optional<std::uint64_t> journalSeq) {
+    makeDurable();
     // IMMEDIATE takes the write lock at once, so a writer beside us is waited for (busy
     // timeout) before anything is written rather than in the middle.
     if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {

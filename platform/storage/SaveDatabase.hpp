@@ -28,11 +28,13 @@ public:
         std::vector<SaveStore::Entry> entries;
         // The sequence number of the last journal record committed (0 for none).
         std::uint64_t journalSeq = 0;
+        // What the opener is to log (a damaged file moved aside), in order.
+        std::vector<std::string> notices;
     };
 
     // Opens or creates `file`. A file that is not a healthy store of ours is moved aside as
-    // `file`.damaged-N (with its -wal and -shm), which is reported in one log line, and a fresh
-    // one started. Fails when the file cannot be used at all (no permission, locked too long).
+    // `file`.damaged-N (with its -wal and -shm), which is told in one notice, and a fresh one
+    // started. Fails when the file cannot be used at all (no permission, locked too long).
     static Result<Opened> open(const std::filesystem::path& file,
                                std::chrono::milliseconds busyTimeout);
 
@@ -62,6 +64,16 @@ private:
     // new file.
     Outcome adopt(std::string& reason);
     void closeHandle(bool damaged);
+    // Makes a store where there is no file at all: our tables in an empty database in WAL mode,
+    // made beside its name without a rollback journal or a sync and linked into place, instead
+    // of being made through SQLite's journal (two writes and four syncs) before anything may use
+    // it. False when it could not, or when another process got there first; the file is then
+    // made or taken as found.
+    bool makeFresh();
+    // A file made by makeFresh() is put on disk, with its name, before the first commit to it
+    // (or its close without one), on the thread that commits: until then it holds nothing that
+    // a power cut could take, and the opening need not wait for the disk.
+    void makeDurable();
     int switchToWal();
     std::string describe(int rc) const;
     Status finish(sqlite3_stmt* stmt);
@@ -72,6 +84,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* journalSeq_ = nullptr;
+    bool unsynced_ = false;
 };
 
 } // namespace platform

@@ -304,13 +304,17 @@ Status SaveJournal::initialize(std::size_t bytes) {
     }
     const std::uint64_t data =
         align8(std::max<std::size_t>(bytes, kHeaderBytes + 64)) - kHeaderBytes;
-    // Written out rather than left sparse, so no first touch of a page on the game thread has
-    // to find disk space for it.
-    if (ftruncate(fd_, 0) != 0 || !writeZeros(fd_, kHeaderBytes + data)) {
+    // The file's blocks are allocated at once (written out where the file system cannot), so
+    // that no first touch of a page on the game thread has to find disk space for it; only the
+    // pages the game is about to write are made writable now (prefault), the writer thread
+    // keeps doing so ahead of it, and a short run never touches the rest.
+    const auto total = static_cast<off_t>(kHeaderBytes + data);
+    if (ftruncate(fd_, 0) != 0 ||
+        (fallocate(fd_, 0, 0, total) != 0 && !writeZeros(fd_, kHeaderBytes + data))) {
         return Status::Fail("could not make " + file_.string() + ": " + errnoText());
     }
     mapBytes_ = kHeaderBytes + data;
-    void* map = mmap(nullptr, mapBytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, 0);
+    void* map = mmap(nullptr, mapBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (map == MAP_FAILED) {
         mapBytes_ = 0;
         return Status::Fail("could not map " + file_.string() + ": " + errnoText());
@@ -318,7 +322,7 @@ Status SaveJournal::initialize(std::size_t bytes) {
     map_ = static_cast<unsigned char*>(map);
     dataBytes_ = data;
     start_ = end_ = 0;
-    prefault(0, dataBytes_);
+    prefault(0, kReadyBytes);
     store(map_ + kDataSizeAt, data);
     store(map_ + 8, kVersion);
     // The magic last: a file whose making was cut short is never taken for a journal.

@@ -35,6 +35,9 @@ namespace platform {
 class SaveJournal {
 public:
     static constexpr std::size_t kDefaultBytes = std::size_t{1} << 20;
+    // How far ahead of the end the ring's pages are made writable before the game thread gets
+    // there (prefault): far more than a frame's writes.
+    static constexpr std::size_t kReadyBytes = 128 * 1024;
 
     struct Record {
         std::uint64_t seq = 0;

@@ -6,6 +6,7 @@
 #include "platform/storage/SaveJournal.hpp"
 #include "platform/storage/SaveWriter.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <future>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -24,22 +26,56 @@ namespace fs = std::filesystem;
 // The marker byte that says what the elements of a stored list are; only integers are used.
 constexpr std::uint8_t kIntListMarker = 1;
 
+// What opening a folder made: the store to put in place, or why there is none.
+struct Opening {
+    Status status = Status::Ok();
+    std::shared_ptr<SaveWriter> writer;
+    std::vector<SaveStore::Entry> entries;
+    std::vector<SaveStore::Change> replayed;
+    // Told once the store is in place, on the thread that puts it there.
+    std::vector<std::string> notices;
+};
+
 struct State {
     // The log is made first, so it outlives the store: the last writes, committed when the
     // process ends, may still have a failure to tell.
     State() { Log::removeSink(0); }
-    // A game that ends without closing the store still gets everything it wrote onto disk.
-    ~State() { writer.reset(); }
+    ~State();
 
     std::mutex mutex;
     std::map<std::string, SaveStore::Value, std::less<>> entries;
     // Shared with a Flush() waiting outside the lock.
     std::shared_ptr<SaveWriter> writer;
     std::chrono::milliseconds busyTimeout = SaveStore::kDefaultBusyTimeout;
+
+    // An open begun by BeginOpen() and not yet put in place; `opening` is read without the
+    // lock by every call, so that a store with nothing pending pays one load for it.
+    std::atomic<bool> opening{false};
+    std::mutex openMutex;
+    std::thread openThread;
+    Opening opened;
+    Status lastOpen = Status::Ok();
 };
+
+State& state();
+
+void settle(State& s);
+
+State::~State() {
+    settle(*this);
+    // A game that ends without closing the store still gets everything it wrote onto disk.
+    writer.reset();
+}
 
 State& state() {
     static State s;
+    return s;
+}
+
+// The state, with any open begun by BeginOpen() in place.
+State& ready() {
+    State& s = state();
+    settle(s);
     return s;
 }
 
@@ -60,7 +96,7 @@ void remember(State& s, const SaveStore::Change& change) {
 // Only a write the journal cannot take waits here for its commit, outside the lock, so that
 // what is logged may be read by a sink that reads the store.
 void queue(std::vector<SaveStore::Change> changes) {
-    State& s = state();
+    State& s = ready();
     SaveWriter::Submitted submitted;
     {
         std::lock_guard lock(s.mutex);
@@ -88,7 +124,8 @@ void queue(std::vector<SaveStore::Change> changes) {
 Result<std::unique_ptr<SaveJournal>> openJournal(SaveDatabase::Opened& opened,
                                                  std::uint64_t& nextSeq,
                                                  std::vector<SaveStore::Change>& replayed,
-                                                 std::string& unjournaled) {
+                                                 std::string& unjournaled,
+                                                 std::vector<std::string>& notices) {
     fs::path file = opened.database->file();
     file += ".journal";
     nextSeq = opened.journalSeq + 1;
@@ -99,9 +136,10 @@ Result<std::unique_ptr<SaveJournal>> openJournal(SaveDatabase::Opened& opened,
     }
     const SaveJournal::Recovered& recovered = journal.value()->recovered();
     if (!recovered.damage.empty()) {
-        Log::write("Saved progress journal " + file.string() + " is damaged (" + recovered.damage +
-                   "); kept the " + std::to_string(recovered.records.size()) +
-                   " whole records before the damage");
+        notices.push_back("Saved progress journal " + file.string() + " is damaged (" +
+                          recovered.damage + "); kept the " +
+                          std::to_string(recovered.records.size()) +
+                          " whole records before the damage");
     }
     std::vector<const std::vector<SaveStore::Change>*> batches;
     std::uint64_t last = opened.journalSeq;
@@ -129,7 +167,7 @@ Result<std::unique_ptr<SaveJournal>> openJournal(SaveDatabase::Opened& opened,
 Status commit(std::vector<SaveStore::Change> changes) {
     std::future<Status> outcome;
     {
-        State& s = state();
+        State& s = ready();
         std::lock_guard lock(s.mutex);
         for (const SaveStore::Change& change : changes) {
             remember(s, change);
@@ -149,7 +187,7 @@ std::vector<SaveStore::Change> one(std::string_view key, std::optional<SaveStore
 }
 
 template <typename T> T read(std::string_view key, T def) {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     const auto it = s.entries.find(key);
     if (it == s.entries.end()) {
@@ -164,54 +202,131 @@ fs::path fromEnv(const char* name) {
     return value != nullptr ? fs::path(value) : fs::path();
 }
 
-} // namespace
-
-Status SaveStore::Open(const fs::path& folder) {
-    Close();
+// Makes or reads the store of `folder`: its database, the journal's last writes committed, the
+// writer started. Touches nothing of the process-wide state, so that it may run on a thread of
+// its own.
+Opening openFolder(const fs::path& folder, std::chrono::milliseconds busyTimeout) {
+    Opening out;
     if (folder.empty()) {
-        return Status::Fail("no saved progress folder: set COIL_SAVE_DIR, XDG_DATA_HOME or HOME");
+        out.status =
+            Status::Fail("no saved progress folder: set COIL_SAVE_DIR, XDG_DATA_HOME or HOME");
+        return out;
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        return Status::Fail("could not create the saved progress folder " + folder.string() + ": " +
-                            ec.message());
+        out.status = Status::Fail("could not create the saved progress folder " + folder.string() +
+                                  ": " + ec.message());
+        return out;
     }
+    Result<SaveDatabase::Opened> opened =
+        SaveDatabase::open(folder / SaveStore::kFileName, busyTimeout);
+    if (!opened) {
+        out.status = opened.status();
+        return out;
+    }
+    out.notices = std::move(opened->notices);
+    std::uint64_t nextSeq = 0;
+    std::string unjournaled;
+    Result<std::unique_ptr<SaveJournal>> journal =
+        openJournal(opened.value(), nextSeq, out.replayed, unjournaled, out.notices);
+    if (!journal) {
+        out.status = journal.status();
+        return out;
+    }
+    out.writer = std::make_shared<SaveWriter>(
+        std::move(opened->database), std::move(journal.value()), nextSeq, std::move(unjournaled));
+    out.entries = std::move(opened->entries);
+    return out;
+}
 
+// Puts an opened store in place of the memory map.
+void putInPlace(State& s, Opening& opened) {
+    if (!opened.writer) {
+        return;
+    }
+    std::lock_guard lock(s.mutex);
+    s.entries.clear();
+    for (SaveStore::Entry& entry : opened.entries) {
+        s.entries.insert_or_assign(std::move(entry.key), std::move(entry.value));
+    }
+    for (const SaveStore::Change& change : opened.replayed) {
+        remember(s, change);
+    }
+    s.writer = std::move(opened.writer);
+}
+
+// What the open has to tell, logged once the store is in place and outside every lock, so that
+// a sink may read the store.
+void tell(const Opening& opened) {
+    for (const std::string& notice : opened.notices) {
+        Log::write(notice);
+    }
+}
+
+// Waits for the open that BeginOpen() started and puts its store in place; every call of the
+// store comes here first. Another thread that calls meanwhile waits for the store to be in
+// place too.
+void settle(State& s) {
+    if (!s.opening.load(std::memory_order_acquire)) {
+        return;
+    }
+    Opening opened;
+    {
+        std::lock_guard guard(s.openMutex);
+        if (!s.opening.load(std::memory_order_relaxed)) {
+            return;
+        }
+        s.openThread.join();
+        opened = std::move(s.opened);
+        s.opened = Opening();
+        putInPlace(s, opened);
+        s.lastOpen = opened.status;
+        s.opening.store(false, std::memory_order_release);
+    }
+    tell(opened);
+}
+
+} // namespace
+
+Status SaveStore::Open(const fs::path& folder) {
+    Close();
     State& s = state();
     std::chrono::milliseconds busyTimeout;
     {
         std::lock_guard lock(s.mutex);
         busyTimeout = s.busyTimeout;
     }
-    Result<SaveDatabase::Opened> opened = SaveDatabase::open(folder / kFileName, busyTimeout);
-    if (!opened) {
-        return opened.status();
+    Opening opened = openFolder(folder, busyTimeout);
+    putInPlace(s, opened);
+    tell(opened);
+    return opened.status;
+}
+
+void SaveStore::BeginOpen(const fs::path& folder) {
+    Close();
+    State& s = state();
+    std::chrono::milliseconds busyTimeout;
+    {
+        std::lock_guard lock(s.mutex);
+        busyTimeout = s.busyTimeout;
     }
-    std::uint64_t nextSeq = 0;
-    std::vector<Change> replayed;
-    std::string unjournaled;
-    Result<std::unique_ptr<SaveJournal>> journal =
-        openJournal(opened.value(), nextSeq, replayed, unjournaled);
-    if (!journal) {
-        return journal.status();
-    }
-    auto writer = std::make_shared<SaveWriter>(
-        std::move(opened->database), std::move(journal.value()), nextSeq, std::move(unjournaled));
-    std::lock_guard lock(s.mutex);
-    s.entries.clear();
-    for (Entry& entry : opened->entries) {
-        s.entries.insert_or_assign(std::move(entry.key), std::move(entry.value));
-    }
-    for (const Change& change : replayed) {
-        remember(s, change);
-    }
-    s.writer = std::move(writer);
-    return Status::Ok();
+    std::lock_guard guard(s.openMutex);
+    s.lastOpen = Status::Ok();
+    s.openThread =
+        std::thread([&s, folder, busyTimeout] { s.opened = openFolder(folder, busyTimeout); });
+    s.opening.store(true, std::memory_order_release);
+}
+
+Status SaveStore::FinishOpen() {
+    State& s = state();
+    settle(s);
+    std::lock_guard guard(s.openMutex);
+    return std::exchange(s.lastOpen, Status::Ok());
 }
 
 void SaveStore::Close() {
-    State& s = state();
+    State& s = ready();
     std::shared_ptr<SaveWriter> writer;
     {
         std::lock_guard lock(s.mutex);
@@ -224,7 +339,7 @@ void SaveStore::Close() {
 }
 
 void SaveStore::Flush() {
-    State& s = state();
+    State& s = ready();
     std::shared_ptr<SaveWriter> writer;
     {
         std::lock_guard lock(s.mutex);
@@ -236,13 +351,13 @@ void SaveStore::Flush() {
 }
 
 bool SaveStore::IsOpen() {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     return s.writer != nullptr;
 }
 
 fs::path SaveStore::File() {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     return s.writer ? s.writer->file() : fs::path();
 }
@@ -262,7 +377,7 @@ fs::path SaveStore::DefaultFolder() {
 }
 
 void SaveStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     s.busyTimeout = timeout;
     if (s.writer) {
@@ -279,7 +394,7 @@ float SaveStore::GetFloat(std::string_view key, float def) {
 }
 
 std::string SaveStore::GetString(std::string_view key, std::string_view def) {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     const auto it = s.entries.find(key);
     if (it != s.entries.end()) {
@@ -297,7 +412,7 @@ bool SaveStore::GetBool(std::string_view key, bool def) {
 std::vector<int> SaveStore::GetIntList(std::string_view key) {
     std::string text;
     {
-        State& s = state();
+        State& s = ready();
         std::lock_guard lock(s.mutex);
         const auto it = s.entries.find(key);
         if (it == s.entries.end()) {
@@ -357,13 +472,13 @@ Status SaveStore::PutMany(const std::vector<Change>& changes) {
 }
 
 bool SaveStore::HasKey(std::string_view key) {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     return s.entries.find(key) != s.entries.end();
 }
 
 std::optional<SaveStore::Entry> SaveStore::Find(std::string_view key) {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     const auto it = s.entries.find(key);
     if (it == s.entries.end()) {
@@ -373,7 +488,7 @@ std::optional<SaveStore::Entry> SaveStore::Find(std::string_view key) {
 }
 
 std::vector<SaveStore::Entry> SaveStore::Entries() {
-    State& s = state();
+    State& s = ready();
     std::lock_guard lock(s.mutex);
     std::vector<Entry> out;
     out.reserve(s.entries.size());

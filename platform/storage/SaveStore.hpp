@@ -65,6 +65,13 @@ public:
     // Opens (creating when missing) `folder`/progress.db. On failure the store stays in memory
     // mode and the status says why.
     static Status Open(const std::filesystem::path& folder);
+    // Open() on a thread of its own: returns at once, so that the store's files are made and
+    // read while the caller gets on with other work. Every other call of the store (a read as
+    // much as a write) first waits for the open to end, so nothing can tell a store opened this
+    // way from one opened by Open(); what the open has to log is logged then, by the thread
+    // that waited. FinishOpen() waits for it too and says how it went, as Open() would have.
+    static void BeginOpen(const std::filesystem::path& folder);
+    static Status FinishOpen();
     // Commits everything still queued, then closes; forgets the memory map.
     static void Close();
     // Returns when every write made before the call is on disk (or has failed and been

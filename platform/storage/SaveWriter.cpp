@@ -8,14 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// How far past the last committed record the journal's pages are made ready for the game
-// thread after each commit: far more than a frame's writes.
-constexpr std::size_t kPrefaultBytes = 128 * 1024;
-
-} // namespace
-
 SaveWriter::SaveWriter(std::unique_ptr<SaveDatabase> database, std::unique_ptr<SaveJournal> journal,
                        std::uint64_t nextSeq, std::string unjournaled)
     : database_(std::move(database)), file_(database_->file()), journal_(std::move(journal)),
@@ -156,8 +148,8 @@ void SaveWriter::commit(std::vector<Request>& group) {
         }
         // Once per stretch of records: already writable pages cost a walk of their own.
         if (journalEnd >= prefaulted_) {
-            journal_->prefault(journalEnd, kPrefaultBytes);
-            prefaulted_ = journalEnd + kPrefaultBytes / 2;
+            journal_->prefault(journalEnd, SaveJournal::kReadyBytes);
+            prefaulted_ = journalEnd + SaveJournal::kReadyBytes / 2;
         }
     }
     for (Request& request : group) {

@@ -57,6 +57,7 @@ TEST_F(ContentPrefetchTest, ReadsGiveTheFilesAsTheyAreWhenRead) {
     for (int round = 0; round < 2; ++round) { // the second round reads what nobody prefetched
         SCOPED_TRACE(round);
         ContentPrefetch::start(root);
+        ContentPrefetch::readTemplates(root);
         write("templates/Changed.json", round ? R"({"name": "Again"})" : R"({"name": "After"})");
         ASSERT_TRUE(PngWriter::write((root / "assets/icons/b.png").string(), 3, 2,
                                      pixels(round ? 90 : 60)));

@@ -7,12 +7,14 @@
 
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,13 +42,18 @@ protected:
     TempFolder folder;
 };
 
-// The value rules hold with and without a disk store behind them.
-class StoreModes : public Store, public ::testing::WithParamInterface<bool> {
+// The value rules hold with and without a disk store behind them, and with one still being
+// opened on its own thread when the first call comes.
+enum class Mode { Memory, Disk, OpeningInBackground };
+
+class StoreModes : public Store, public ::testing::WithParamInterface<Mode> {
 protected:
     void SetUp() override {
         Store::SetUp();
-        if (GetParam()) {
+        if (GetParam() == Mode::Disk) {
             ASSERT_TRUE(SaveStore::Open(folder.path()));
+        } else if (GetParam() == Mode::OpeningInBackground) {
+            SaveStore::BeginOpen(folder.path());
         }
     }
 };
@@ -110,8 +117,60 @@ TEST_P(StoreModes, BooleansAreOneAndZero) {
     EXPECT_TRUE(SaveStore::GetBool("started"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, StoreModes, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Disk" : "Memory"; });
+INSTANTIATE_TEST_SUITE_P(, StoreModes,
+                         ::testing::Values(Mode::Memory, Mode::Disk, Mode::OpeningInBackground),
+                         [](const auto& info) {
+                             return info.param == Mode::Memory ? "Memory"
+                                    : info.param == Mode::Disk ? "Disk"
+                                                               : "OpeningInBackground";
+                         });
+
+// A store opened on its own thread is the one Open() would have given: the first call waits
+// for it, reads what the disk holds, and writes reach the disk.
+TEST_F(Store, ABackgroundOpenIsWaitedForByTheFirstCall) {
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    SaveStore::SetInt("totalScore", 120);
+    SaveStore::SetString("name", "coil");
+    SaveStore::Close();
+
+    SaveStore::SetInt("onlyInMemory", 1);
+    SaveStore::BeginOpen(folder.path());
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 120);
+    EXPECT_FALSE(SaveStore::HasKey("onlyInMemory"));
+    EXPECT_TRUE(SaveStore::IsOpen());
+    EXPECT_EQ(SaveStore::File(), db());
+    EXPECT_TRUE(SaveStore::FinishOpen());
+    SaveStore::SetInt("totalScore", 130);
+    reopen();
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 130);
+    EXPECT_EQ(SaveStore::GetString("name"), "coil");
+}
+
+// How a background open went is told by FinishOpen() as Open() would tell it, and what it has to
+// log is logged by the call that waited for it, on that call's thread, never before.
+TEST_F(Store, ABackgroundOpenReportsAsOpenDoes) {
+    writeFile(folder.file("plainFile"), "x");
+    SaveStore::BeginOpen(folder.file("plainFile") / "sub");
+    const platform::Status failed = SaveStore::FinishOpen();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.message(), SaveStore::Open(folder.file("plainFile") / "sub").message());
+    EXPECT_FALSE(SaveStore::IsOpen());
+    SaveStore::Close();
+
+    writeFile(db(), "not a database");
+    LogCapture log;
+    SaveStore::BeginOpen(folder.path());
+    // Time for the open to get done, so that a line logged from its own thread would be here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(SaveStore::GetInt("totalScore", 7), 7);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("Saved progress file " + db().string() + " is damaged (", 0), 0u)
+        << log.lines()[0];
+    EXPECT_TRUE(SaveStore::FinishOpen());
+    EXPECT_TRUE(SaveStore::FinishOpen()) << "nothing more to tell";
+    EXPECT_EQ(log.lines().size(), 1u);
+}
 
 TEST_F(Store, CloseForgetsMemoryAndOpenReplacesIt) {
     SaveStore::SetInt("onlyInMemory", 1);
@@ -124,6 +183,49 @@ TEST_F(Store, CloseForgetsMemoryAndOpenReplacesIt) {
     SaveStore::Close();
     EXPECT_FALSE(SaveStore::IsOpen());
     EXPECT_FALSE(SaveStore::HasKey("onDisk"));
+}
+
+// A new store is whole on disk as soon as it is open: a database in WAL mode with its tables,
+// and nothing left beside it from its making; a folder with leftovers of an old store beside a
+// missing file gets a store all the same.
+TEST_F(Store, ANewStoreIsWholeOnDiskOnceOpen) {
+    auto check = [&] {
+        std::string header = readFile(db());
+        ASSERT_GE(header.size(), 100u);
+        EXPECT_EQ(header.substr(0, 16), std::string("SQLite format 3\0", 16));
+        EXPECT_EQ(header[18], 2) << "written in WAL mode";
+        EXPECT_EQ(header[19], 2);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other,
+                                     "SELECT group_concat(name) FROM (SELECT name FROM "
+                                     "sqlite_schema WHERE type = 'table' ORDER BY name)",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                     "entries,journal");
+        sqlite3_finalize(stmt);
+        sqlite3_close(other);
+        for (const auto& e : fs::directory_iterator(folder.path())) {
+            EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+        }
+    };
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    check();
+    SaveStore::SetInt("totalScore", 9);
+    SaveStore::Close();
+    EXPECT_EQ(fs::file_size(db()) % 4096, 0u);
+
+    fs::remove(db());
+    writeFile(folder.file("progress.db-wal"), "");
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    check();
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 0);
+    SaveStore::SetInt("totalScore", 10);
+    reopen();
+    EXPECT_EQ(SaveStore::GetInt("totalScore"), 10);
 }
 
 TEST_F(Store, EveryKindPersistsAcrossReopen) {
