@@ -32,14 +32,6 @@ namespace {
 // stays touching while any point is kept, which keeps resting contacts from flickering.
 constexpr float kTriggerEnterDistance = 0.001f;
 
-struct Candidate {
-    ColliderEntry* a = nullptr; // lower sequence
-    ColliderEntry* b = nullptr;
-    float deepest = 0.f;
-    btVector3 point{0, 0, 0};
-    btVector3 towardA{0, 1, 0};
-};
-
 glm::vec3 velocityOf(const ColliderEntry& e) {
     return e.owner ? toGlm(e.owner->stepVelocity) : glm::vec3(0.f);
 }
@@ -47,7 +39,8 @@ glm::vec3 velocityOf(const ColliderEntry& e) {
 
 void ContactTracker::scan(WorldImpl& world) {
     pending_.clear();
-    std::vector<Candidate> found;
+    std::vector<Candidate>& found = found_;
+    found.clear();
     btDispatcher* dispatcher = world.dynamics().getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -62,6 +55,7 @@ void ContactTracker::scan(WorldImpl& world) {
             }
             const bool swap = c1->seq < c0->seq;
             Candidate c;
+            c.order = found.size();
             c.a = swap ? c1 : c0;
             c.b = swap ? c0 : c1;
             c.deepest = p.getDistance();
@@ -70,6 +64,7 @@ void ContactTracker::scan(WorldImpl& world) {
             c.towardA = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
             if (!found.empty() && found.back().a == c.a && found.back().b == c.b) {
                 if (c.deepest < found.back().deepest) {
+                    c.order = found.back().order;
                     found.back() = c;
                 }
             } else {
@@ -77,11 +72,18 @@ void ContactTracker::scan(WorldImpl& world) {
             }
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
-        return x.a->seq != y.a->seq ? x.a->seq < y.a->seq : x.b->seq < y.b->seq;
+    // By pair, and within a pair in the order Bullet gave them (the position in the list
+    // breaks ties): a plain sort needs no buffer of its own, where a stable one takes one
+    // every step.
+    std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
+        if (x.a->seq != y.a->seq) {
+            return x.a->seq < y.a->seq;
+        }
+        return x.b->seq != y.b->seq ? x.b->seq < y.b->seq : x.order < y.order;
     });
 
-    std::vector<PairKey> now;
+    std::vector<PairKey>& now = now_;
+    now.clear();
     now.reserve(found.size());
     for (std::size_t i = 0; i < found.size();) {
         // Several manifolds (or points) can name one collider pair; keep the deepest point.

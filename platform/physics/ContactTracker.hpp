@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Ref.hpp"
 
+#include <LinearMath/btVector3.h>
+
 #include <compare>
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,7 @@
 namespace platform::physics_detail {
 
 class WorldImpl;
+struct ColliderEntry;
 
 // Remembers which collider pairs touch, and turns the pairs that began touching in a step
 // into trigger and collision entries.
@@ -45,10 +48,23 @@ private:
         glm::vec3 normalTowardA{0.f, 1.f, 0.f};
     };
 
+    // A pair's deepest point among those of one manifold, as a scan finds them.
+    struct Candidate {
+        ColliderEntry* a = nullptr; // lower sequence
+        ColliderEntry* b = nullptr;
+        std::size_t order = 0; // where the scan found it
+        float deepest = 0.f;
+        btVector3 point{0, 0, 0};
+        btVector3 towardA{0, 1, 0};
+    };
+
     static void send(const Pending& p, const Side& self, const Side& other, bool selfIsA);
 
     std::vector<PairKey> touching_; // sorted
     std::vector<Pending> pending_;
+    // A scan's working lists, kept so that steps do not allocate them anew.
+    std::vector<Candidate> found_;
+    std::vector<PairKey> now_;
 };
 
 } // namespace platform::physics_detail

@@ -98,6 +98,17 @@ template <class T> void insertBySeq(std::vector<T*>& list, T* item) {
     list.insert(at, item);
 }
 
+// The lists of owned records are kept by seq, so a scene torn down record by record finds
+// each one by halving instead of walking the list.
+template <class T> void eraseBySeq(std::vector<std::unique_ptr<T>>& list, const T* item) {
+    auto at = std::lower_bound(
+        list.begin(), list.end(), item->seq,
+        [](const std::unique_ptr<T>& a, std::uint64_t seq) { return a->seq < seq; });
+    if (at != list.end() && at->get() == item) {
+        list.erase(at);
+    }
+}
+
 template <class T> void erase(std::vector<T*>& list, const T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
@@ -272,11 +283,7 @@ void WorldImpl::removeCollider(ColliderEntry& entry) {
     retire(std::move(entry.shape));
     erase(queuedEntries_, &entry);
     layerListsDirty_ = true;
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const auto& p) { return p.get() == &entry; });
-    if (it != entries_.end()) {
-        entries_.erase(it);
-    }
+    eraseBySeq(entries_, &entry);
 }
 
 void WorldImpl::colliderChanged(ColliderEntry& entry) {
@@ -328,11 +335,7 @@ void WorldImpl::removeBody(BodyRecord& record) {
     record.triggers.clear();
     erase(queuedBodies_, &record);
     layerListsDirty_ = true;
-    auto it = std::find_if(bodies_.begin(), bodies_.end(),
-                           [&](const auto& p) { return p.get() == &record; });
-    if (it != bodies_.end()) {
-        bodies_.erase(it);
-    }
+    eraseBySeq(bodies_, &record);
 }
 
 void WorldImpl::bodySettingsChanged(BodyRecord& record) {
@@ -770,6 +773,8 @@ void WorldImpl::pollBody(BodyRecord& r) {
     bool structure = false;
     bool childMoved = false;
     bool layerChanged = false;
+    // An object's version is worked out up its parents: once per collider here.
+    versions_.clear();
     for (ColliderEntry* e : r.solids) {
         int layer = e->object->layer();
         if (layer != e->layer) {
@@ -777,7 +782,9 @@ void WorldImpl::pollBody(BodyRecord& r) {
             e->layerBits = layerBit(layer);
             layerChanged = true;
         }
-        if (e->object->transformVersion() != e->version) {
+        const std::uint64_t seen = e->object->transformVersion();
+        versions_.push_back(seen);
+        if (seen != e->version) {
             if (e->object->parent() != e->parent || scaleChanged(*e)) {
                 queue(*e);
                 structure = true;
@@ -795,8 +802,8 @@ void WorldImpl::pollBody(BodyRecord& r) {
     }
     const std::uint64_t version = r.object->transformVersion();
     const bool moved = version != r.version;
-    for (ColliderEntry* e : r.solids) {
-        e->version = e->object->transformVersion();
+    for (std::size_t i = 0; i < r.solids.size(); ++i) {
+        r.solids[i]->version = versions_[i];
     }
     if (!moved && !childMoved) {
         return;

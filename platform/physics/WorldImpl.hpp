@@ -166,6 +166,7 @@ private:
         const CastIndex* index = nullptr;
     };
     PreparedCast prepared_;
+    std::vector<std::uint64_t> versions_; // pollBody's look at its colliders' objects
     bool refilter_ = false;
     std::uint64_t nextSeq_ = 1;
     std::uint64_t steps_ = 0;
