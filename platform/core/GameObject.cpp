@@ -193,6 +193,10 @@ void GameObject::setLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 const glm::mat4& GameObject::localToWorld() const {
+    // Up to date: a look along the parents' stamps, without touching their matrices.
+    if (transformVersion() == worldVersion_) {
+        return world_;
+    }
     // The parent's matrix is brought up to date first; its worldVersion_ is then its version.
     const glm::mat4* parentWorld = parent_ ? &parent_->localToWorld() : nullptr;
     const std::uint64_t version =
@@ -223,7 +227,15 @@ glm::vec3 GameObject::position() const {
 }
 
 glm::quat GameObject::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) {
+        return localRotation_;
+    }
+    const std::uint64_t version = transformVersion();
+    if (version != rotationVersion_) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        rotationVersion_ = version;
+    }
+    return worldRotation_;
 }
 
 glm::vec3 GameObject::lossyScale() const {

@@ -225,6 +225,10 @@ private:
     // places children in their parent's frame every frame, under parents that rarely move.
     mutable glm::mat4 inverseWorld_{1.f};
     mutable std::uint64_t inverseVersion_ = ~std::uint64_t{0};
+    // The world rotation and the version it was worked out for: the directions of an object
+    // (forward, right) are read many times a frame, each a walk up the parents otherwise.
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable std::uint64_t rotationVersion_ = ~std::uint64_t{0};
     static inline std::uint64_t writeCount_ = 0;
 };
 
