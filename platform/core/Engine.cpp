@@ -644,7 +644,13 @@ void Engine::deleteObjects(const std::vector<GameObject*>& objects) {
         return;
     }
     structureChanged();
-    std::unordered_set<GameObject*> doomed(objects.begin(), objects.end());
+    // Membership by halving a sorted copy: the scene's lists are searched through once for
+    // pieces of any size, without hashing every object of the scene.
+    std::vector<GameObject*> sorted(objects.begin(), objects.end());
+    std::sort(sorted.begin(), sorted.end(), std::less<>());
+    const auto doomed = [&sorted](const GameObject* o) {
+        return std::binary_search(sorted.begin(), sorted.end(), o, std::less<>());
+    };
     std::vector<Scene*> scenes;
     for (GameObject* o : objects) {
         if (std::find(scenes.begin(), scenes.end(), o->scene_) == scenes.end()) {
@@ -663,7 +669,7 @@ void Engine::deleteObjects(const std::vector<GameObject*>& objects) {
         }
     }
     for (GameObject* o : objects) {
-        if (!o->parent_ || !doomed.count(o->parent_)) {
+        if (!o->parent_ || !doomed(o->parent_)) {
             o->detachFromParent();
         }
     }
@@ -683,14 +689,14 @@ void Engine::deleteObjects(const std::vector<GameObject*>& objects) {
             }
         } else {
             std::erase_if(list, [&](std::unique_ptr<GameObject>& o) {
-                if (doomed.count(o.get())) {
+                if (doomed(o.get())) {
                     owned.push_back(std::move(o));
                     return true;
                 }
                 return false;
             });
         }
-        std::erase_if(s->built_, [&](GameObject* o) { return doomed.count(o) > 0; });
+        std::erase_if(s->built_, [&](GameObject* o) { return doomed(o); });
     }
     purgeStoppedRoutines();
     while (!owned.empty()) {
