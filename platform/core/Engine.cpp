@@ -885,6 +885,43 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
+bool Engine::findHolders(bool (*ofKind)(Component&),
+                         std::vector<std::pair<GameObject*, Component*>>& out) const {
+    out.clear();
+    for (const ComponentIndex::Class& kind : components_.classes()) {
+        if (kind.members.empty() || !ofKind(*kind.members.front())) {
+            continue;
+        }
+        for (Component* c : kind.members) {
+            GameObject* o = c->gameObject_;
+            if (o->scene_ != scene_.get() && o->scene_ != survivors_.get()) {
+                continue; // a scene being built or dropped
+            }
+            // An object with several components of the kind counts once, with its first.
+            auto first = std::find_if(o->components_.begin(), o->components_.end(),
+                                      [ofKind](const auto& own) { return ofKind(*own); });
+            if (first->get() == c) {
+                out.emplace_back(o, c);
+            }
+        }
+    }
+    if (out.size() < 2) {
+        return true;
+    }
+    const auto inScene = [&out](const Scene* s) {
+        return std::any_of(out.begin(), out.end(),
+                           [s](const auto& entry) { return entry.first->scene_ == s; });
+    };
+    if ((inScene(scene_.get()) && !orderReady(*scene_)) ||
+        (inScene(survivors_.get()) && !orderReady(*survivors_))) {
+        out.clear();
+        return false;
+    }
+    std::sort(out.begin(), out.end(),
+              [this](const auto& a, const auto& b) { return before(*a.first, *b.first); });
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Contacts
 

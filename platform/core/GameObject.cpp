@@ -18,7 +18,11 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 }
 
 GameObject::~GameObject() {
-    scene_->engine().tagIndex().remove(*this);
+    Engine& engine = scene_->engine();
+    engine.tagIndex().remove(*this);
+    for (const auto& c : components_) {
+        engine.componentIndex().remove(*c);
+    }
 }
 
 void GameObject::setLayer(int layer) {
@@ -318,6 +322,7 @@ void GameObject::attach(std::unique_ptr<Component> component, std::optional<unsi
     c->stepHooks_ = stepHooks ? *stepHooks : c->typeInfo_ ? c->typeInfo_->stepHooks : kAllStepHooks;
     c->doomed_ = destroyed_;
     components_.push_back(std::move(component));
+    scene_->engine().componentIndex().add(*c);
     scene_->engine().componentAttached(*c);
 }
 
