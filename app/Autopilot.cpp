@@ -371,7 +371,8 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     groundMask_ = snake->groundLayer;
     const glm::vec2 facing = normalised(glm::vec2(snake->dirRefValue.x, snake->dirRefValue.z));
 
-    std::vector<GameObject*> members;
+    std::vector<GameObject*>& members = targets_;
+    members.clear();
     collect(gm->targetHolder, members);
     collect(gm->_firstSessionHolder, members);
     collect(gm->_secondSessionHolder, members);
@@ -404,24 +405,28 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         key = ActorTactics::pickup(head);
     }
 
+    members_.clear();
+    for (GameObject* m : members) {
+        members_.push_back({m, flat(m->position()), isGiant(*m)});
+    }
     GameObject* person = nullptr;
     GameObject* giant = nullptr;
     float bestPerson = std::numeric_limits<float>::max();
     float bestGiant = std::numeric_limits<float>::max();
-    for (GameObject* m : members) {
-        const glm::vec2 to = flat(m->position()) - head;
+    for (const Member& m : members_) {
+        const glm::vec2 to = m.at - head;
         const float d = glm::length(to);
         // Prefer what lies ahead: turning round costs the body's shape.
         const float ahead = glm::dot(normalised(to), facing);
         const float score = d + (1.f - ahead) * 1.2f;
-        if (isGiant(*m)) {
+        if (m.giant) {
             if (score < bestGiant) {
                 bestGiant = score;
-                giant = m;
+                giant = m.object;
             }
         } else if (score < bestPerson) {
             bestPerson = score;
-            person = m;
+            person = m.object;
         }
     }
 
@@ -442,7 +447,7 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         const glm::vec2 to = flat(key->position()) - head;
         wanted = to;
         reach = glm::length(to);
-    } else if (coiling(members, head, time, jammed ? 1 : kCrowdSize, wanted)) {
+    } else if (coiling(members_, head, time, jammed ? 1 : kCrowdSize, wanted)) {
         reach = 3.f;
     } else if (person && (!giant || bestPerson <= bestGiant + 4.f)) {
         const glm::vec2 at = flat(person->position());
@@ -451,10 +456,9 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
             // Circle the group it stands in: a crowd coiled tightly dies together.
             glm::vec2 centre{0.f};
             int n = 0;
-            for (GameObject* m : members) {
-                const glm::vec2 p = flat(m->position());
-                if (!isGiant(*m) && glm::length(p - at) < kGroupRadius) {
-                    centre += p;
+            for (const Member& m : members_) {
+                if (!m.giant && glm::length(m.at - at) < kGroupRadius) {
+                    centre += m.at;
                     ++n;
                 }
             }
@@ -511,21 +515,20 @@ float Autopilot::giantCoilRadius(const GameObject& giant, const SnakeMovement& s
     return std::max(radius, body + kCoilOutsideBody);
 }
 
-glm::vec2 Autopilot::groupCentre(const std::vector<GameObject*>& members, const glm::vec2& at,
+glm::vec2 Autopilot::groupCentre(const std::vector<Member>& members, const glm::vec2& at,
                                  float radius, int& count) const {
     glm::vec2 centre{0.f};
     count = 0;
-    for (GameObject* m : members) {
-        const glm::vec2 p = flat(m->position());
-        if (!isGiant(*m) && glm::length(p - at) < radius) {
-            centre += p;
+    for (const Member& m : members) {
+        if (!m.giant && glm::length(m.at - at) < radius) {
+            centre += m.at;
             ++count;
         }
     }
     return count > 0 ? centre / static_cast<float>(count) : at;
 }
 
-bool Autopilot::coiling(const std::vector<GameObject*>& members, const glm::vec2& head, double time,
+bool Autopilot::coiling(const std::vector<Member>& members, const glm::vec2& head, double time,
                         int crowdSize, glm::vec2& wanted) {
     if (coilUntil_ > time) {
         int n = 0;
@@ -544,9 +547,9 @@ bool Autopilot::coiling(const std::vector<GameObject*>& members, const glm::vec2
         return false;
     }
     // A crowd near the head: coil it, so that its people die together (a combo).
-    for (GameObject* m : members) {
-        const glm::vec2 at = flat(m->position());
-        if (isGiant(*m) || (crowdSize > 1 && glm::length(at - head) > kCrowdReach)) {
+    for (const Member& m : members) {
+        const glm::vec2 at = m.at;
+        if (m.giant || (crowdSize > 1 && glm::length(at - head) > kCrowdReach)) {
             continue;
         }
         int n = 0;
