@@ -102,7 +102,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->InverseTransformPoint(worldPos);
-            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+            localRotation_ = glm::normalize(parent_->inverseRotation() * worldRot);
             glm::vec3 ps = parent_->lossyScale();
             localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                            ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
@@ -242,6 +242,15 @@ glm::quat GameObject::rotation() const {
     return worldRotation_;
 }
 
+const glm::quat& GameObject::inverseRotation() const {
+    const std::uint64_t version = transformVersion();
+    if (version != inverseRotationVersion_) {
+        inverseRotation_ = glm::inverse(rotation());
+        inverseRotationVersion_ = version;
+    }
+    return inverseRotation_;
+}
+
 glm::vec3 GameObject::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
@@ -252,8 +261,7 @@ void GameObject::setPosition(const glm::vec3& p) {
 }
 
 void GameObject::setRotation(const glm::quat& q) {
-    localRotation_ =
-        glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : glm::normalize(q));
+    localRotation_ = glm::normalize(parent_ ? parent_->inverseRotation() * q : glm::normalize(q));
     markTransformDirty();
 }
 
@@ -267,8 +275,7 @@ void GameObject::setEulerAngles(const glm::vec3& degrees) {
 
 void GameObject::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ =
-        glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : glm::normalize(q));
+    localRotation_ = glm::normalize(parent_ ? parent_->inverseRotation() * q : glm::normalize(q));
     markTransformDirty();
 }
 
@@ -295,7 +302,7 @@ glm::vec3 GameObject::TransformDirection(const glm::vec3& local) const {
 }
 
 glm::vec3 GameObject::InverseTransformDirection(const glm::vec3& world) const {
-    return glm::inverse(rotation()) * world;
+    return inverseRotation() * world;
 }
 
 void GameObject::Rotate(const glm::vec3& eulerDegrees) {

@@ -194,6 +194,7 @@ private:
     // unregistered class, every hook) is used.
     void attach(std::unique_ptr<Component> component, std::optional<unsigned> stepHooks);
     void markTransformDirty();
+    const glm::quat& inverseRotation() const;
     void refreshActiveInHierarchy(bool parentActive);
     void detachFromParent();
 
@@ -229,6 +230,10 @@ private:
     // (forward, right) are read many times a frame, each a walk up the parents otherwise.
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable std::uint64_t rotationVersion_ = ~std::uint64_t{0};
+    // The inverse of the world rotation, and its version: children are turned in their parent's
+    // frame every frame (a body segment facing the one ahead), under parents that rarely turn.
+    mutable glm::quat inverseRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable std::uint64_t inverseRotationVersion_ = ~std::uint64_t{0};
     static inline std::uint64_t writeCount_ = 0;
 };
 
