@@ -48,10 +48,20 @@ void PanelFocus::gather(std::vector<Candidate>& out) {
     Panel* front = nullptr;
     std::vector<std::pair<Candidate, Panel*>> buttons;
     UiSystem::forEachActive([&](GameObject& o, const ScreenRect& rect) {
-        if (const Panel* p = o.GetComponent<Panel>(); p && p->enabled()) {
-            front = o.GetComponent<Panel>(); // later panels draw on top
+        // The object's first panel and first button, in one look at its components.
+        Panel* p = nullptr;
+        Button* b = nullptr;
+        for (const auto& c : o.components()) {
+            if (!p) {
+                p = component_cast<Panel>(c.get());
+            }
+            if (!b) {
+                b = component_cast<Button>(c.get());
+            }
         }
-        Button* b = o.GetComponent<Button>();
+        if (p && p->enabled()) {
+            front = p; // later panels draw on top
+        }
         if (b && b->isActiveAndEnabled() && b->interactable && onScreen(rect)) {
             buttons.push_back({{b, rect}, o.GetComponentInParent<Panel>()});
         }

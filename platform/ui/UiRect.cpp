@@ -46,13 +46,19 @@ UiRect::Layout UiRect::layoutOf(const GameObject& object) {
 }
 
 UiRect::Layout UiRect::layoutIn(const Layout& p, const GameObject& object) {
-    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return layoutIn(p, object, canvas,
+                    canvas || !object.parent() ? nullptr : object.GetComponent<UiRect>());
+}
+
+UiRect::Layout UiRect::layoutIn(const Layout& p, const GameObject& object, const Canvas* canvas,
+                                const UiRect* r) {
+    if (canvas) {
         return screenLayout(canvas->scaleFactor());
     }
     if (!object.parent()) {
         return screenLayout(1.f);
     }
-    const UiRect* r = object.GetComponent<UiRect>();
     if (!r) {
         return p;
     }
