@@ -6,10 +6,18 @@ namespace platform {
 
 void ComponentIndex::add(Component& component) {
     const std::type_info& type = typeid(component);
+    // A scene holds a few dozen classes: a look along them is as quick as a hash. A class has
+    // one type record in the program, so the records' addresses tell; only a class not found so
+    // is compared by name (a record from elsewhere may stand for a class already here).
     std::size_t slot = 0;
-    // A scene holds a few dozen classes: a look along them is as quick as a hash.
-    while (slot < classes_.size() && *classes_[slot].type != type) {
+    while (slot < classes_.size() && classes_[slot].type != &type) {
         ++slot;
+    }
+    if (slot == classes_.size()) {
+        slot = 0;
+        while (slot < classes_.size() && *classes_[slot].type != type) {
+            ++slot;
+        }
     }
     if (slot == classes_.size()) {
         classes_.push_back({&type, {}});
