@@ -201,8 +201,12 @@ const glm::mat4& GameObject::localToWorld() const {
     if (transformVersion() == worldVersion_) {
         return world_;
     }
+    return refreshWorld();
+}
+
+const glm::mat4& GameObject::refreshWorld() const {
     // The parent's matrix is brought up to date first; its worldVersion_ is then its version.
-    const glm::mat4* parentWorld = parent_ ? &parent_->localToWorld() : nullptr;
+    const glm::mat4* parentWorld = parent_ ? &parent_->refreshWorld() : nullptr;
     const std::uint64_t version =
         parent_ && parent_->worldVersion_ > stamp_ ? parent_->worldVersion_ : stamp_;
     if (version != worldVersion_) {
@@ -234,9 +238,24 @@ glm::quat GameObject::rotation() const {
     if (!parent_) {
         return localRotation_;
     }
-    const std::uint64_t version = transformVersion();
+    if (transformVersion() == rotationVersion_) {
+        return worldRotation_;
+    }
+    return refreshRotation();
+}
+
+const glm::quat& GameObject::refreshRotation() const {
+    if (!parent_) {
+        return localRotation_;
+    }
+    // The parent's rotation is brought up to date first; its version is then its stamp (at the
+    // top) or its rotationVersion_.
+    const glm::quat& parentRotation = parent_->refreshRotation();
+    const std::uint64_t parentVersion =
+        parent_->parent_ ? parent_->rotationVersion_ : parent_->stamp_;
+    const std::uint64_t version = parentVersion > stamp_ ? parentVersion : stamp_;
     if (version != rotationVersion_) {
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        worldRotation_ = glm::normalize(parentRotation * localRotation_);
         rotationVersion_ = version;
     }
     return worldRotation_;

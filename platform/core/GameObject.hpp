@@ -194,6 +194,9 @@ private:
     // unregistered class, every hook) is used.
     void attach(std::unique_ptr<Component> component, std::optional<unsigned> stepHooks);
     void markTransformDirty();
+    // Bring the kept world matrix and rotation up to date, parents first, in one walk up.
+    const glm::mat4& refreshWorld() const;
+    const glm::quat& refreshRotation() const;
     const glm::quat& inverseRotation() const;
     void refreshActiveInHierarchy(bool parentActive);
     void detachFromParent();
