@@ -1,5 +1,7 @@
 #include "app/Autopilot.hpp"
 
+#include "actors/BossCrushScript.hpp"
+#include "actors/CageCrush.hpp"
 #include "actors/CrushScript.hpp"
 #include "app/ActorTactics.hpp"
 #include "level/GameLayers.hpp"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace app {
@@ -103,33 +106,26 @@ bool active(const platform::Ref<GameObject>& o) {
     return visible(o.get());
 }
 
-// A crowd member that can still be met: not being drawn in or swallowed, not dying.
-bool alive(const GameObject& member) {
-    const CrushScript* crush = member.GetComponent<CrushScript>();
+// A crowd member that can still be met: not being drawn in or swallowed, not dying; or a
+// standing target (a cage, a stationary target) still standing.
+template <class Parts> bool alive(const Parts& member) {
+    const CrushScript* crush = member.crush;
     if (!crush) {
-        return ActorTactics::standingTarget(member);
+        return member.cage ? !member.cage->isOpened : member.totem && !member.totem->isHit;
     }
     if (!crush->enabled() || crush->isHit) {
         return false;
     }
-    const MoveTowardsSnakeMouth* pull = member.GetComponent<MoveTowardsSnakeMouth>();
-    return !(pull && pull->isMoving);
+    return !(member.pull && member.pull->isMoving);
 }
 
-void collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& out) {
-    if (!active(holder)) {
-        return;
+// Coiled rather than swallowed: a giant, the boss, a cage or a stationary target.
+template <class Parts> bool isGiant(const Parts& member) {
+    const CrushScript* crush = member.crush;
+    if (crush) {
+        return crush->isGiant || crush->isBoss;
     }
-    for (GameObject* c : holder->children()) {
-        if (visible(c) && alive(*c)) {
-            out.push_back(c);
-        }
-    }
-}
-
-bool isGiant(const GameObject& member) {
-    const CrushScript* crush = member.GetComponent<CrushScript>();
-    return (crush && (crush->isGiant || crush->isBoss)) || ActorTactics::coilOnly(member);
+    return member.cage || member.totem;
 }
 
 // The mouth catches only while the trigger it catches with on this level is on; a giant it
@@ -150,6 +146,36 @@ bool clickIfReady(platform::Button* button) {
 }
 
 } // namespace
+
+const Autopilot::Parts& Autopilot::partsOf(const GameObject& target) {
+    const std::uint64_t version = platform::Engine::current().structureVersion();
+    if (version != partsVersion_) {
+        parts_.clear();
+        partsVersion_ = version;
+    }
+    const auto before = [](const Parts& p, const GameObject* o) {
+        return std::less<>()(p.object, o);
+    };
+    auto at = std::lower_bound(parts_.begin(), parts_.end(), &target, before);
+    if (at == parts_.end() || at->object != &target) {
+        Parts found{&target, target.GetComponent<CrushScript>(),
+                    target.GetComponent<MoveTowardsSnakeMouth>(), target.GetComponent<CageCrush>(),
+                    target.GetComponent<BossCrushScript>()};
+        at = parts_.insert(at, found);
+    }
+    return *at;
+}
+
+void Autopilot::collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& out) {
+    if (!active(holder)) {
+        return;
+    }
+    for (GameObject* c : holder->children()) {
+        if (visible(c) && alive(partsOf(*c))) {
+            out.push_back(c);
+        }
+    }
+}
 
 Autopilot::Autopilot(std::uint64_t seed, const platform::AdScreen* ads) : random_(seed), ads_(ads) {
     orbitSign_ = random_.value01() < 0.5f ? -1.f : 1.f;
@@ -407,7 +433,7 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
 
     members_.clear();
     for (GameObject* m : members) {
-        members_.push_back({m, flat(m->position()), isGiant(*m)});
+        members_.push_back({m, flat(m->position()), isGiant(partsOf(*m))});
     }
     GameObject* person = nullptr;
     GameObject* giant = nullptr;

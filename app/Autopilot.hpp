@@ -2,6 +2,7 @@
 
 #include "app/StageTactic.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/Ref.hpp"
 
 #include <glm/vec2.hpp>
 
@@ -14,7 +15,11 @@ class GameObject;
 class InputSystem;
 } // namespace platform
 
+class BossCrushScript;
+class CageCrush;
+class CrushScript;
 class GameManager;
+class MoveTowardsSnakeMouth;
 class SnakeMovement;
 
 namespace app {
@@ -48,6 +53,18 @@ private:
         glm::vec2 at{0.f};
         bool giant = false;
     };
+    // The components the choices read on a target. An object's components stay while the
+    // engine's structure does, so they are looked up once per structure version.
+    struct Parts {
+        const platform::GameObject* object = nullptr;
+        const CrushScript* crush = nullptr;
+        const MoveTowardsSnakeMouth* pull = nullptr;
+        const CageCrush* cage = nullptr;
+        const BossCrushScript* totem = nullptr;
+    };
+    const Parts& partsOf(const platform::GameObject& target);
+    void collect(const platform::Ref<platform::GameObject>& holder,
+                 std::vector<platform::GameObject*>& out);
 
     void steer(platform::InputSystem& input, double time);
     bool handlePanels(platform::InputSystem& input, double time);
@@ -96,6 +113,8 @@ private:
     std::vector<Obstacle> obstacles_;
     std::vector<platform::GameObject*> targets_;
     std::vector<Member> members_;
+    std::vector<Parts> parts_; // in address order
+    std::uint64_t partsVersion_ = 0;
     glm::vec2 coilCentre_{0.f};
     double coilStart_ = 0.0;
     double coilUntil_ = -100.0;
