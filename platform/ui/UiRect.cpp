@@ -95,9 +95,16 @@ void UiRect::placePivotAt(glm::vec2 pixel) {
     // ancestors' scales), so one probe gives the slope that puts the pivot on the pixel.
     GameObject& element = gameObject();
     const glm::vec3 local = element.localPosition();
-    const glm::vec2 at = screenPivot();
+    // The parents' layout does not move with the element: it is worked out once for both looks.
+    const bool top = element.GetComponent<Canvas>() || !element.parent();
+    const Layout parent = top ? Layout{} : layoutOf(*element.parent());
+    const auto pivotNow = [&] {
+        const Layout l = layoutIn(parent, element);
+        return l.map(l.rect.min + l.rect.size() * pivot);
+    };
+    const glm::vec2 at = pivotNow();
     element.setLocalPosition(local + glm::vec3(1.f, 1.f, 0.f));
-    const glm::vec2 slope = screenPivot() - at;
+    const glm::vec2 slope = pivotNow() - at;
     glm::vec3 placed = local;
     if (std::abs(slope.x) > 1e-6f) {
         placed.x += (pixel.x - at.x) / slope.x;
