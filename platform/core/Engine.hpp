@@ -192,10 +192,13 @@ private:
         Routine::Handle handle;
         bool stopped = false;
     };
-    // Objects whose removal hooks have run, gathered until they are deleted together.
+    // Objects whose removal hooks have run, gathered until they are deleted together. Each
+    // teardown has an id of its own, which marks the objects it has taken in (every one of them
+    // is deleted at its end), so that telling whether it has an object costs no look-up.
     struct Teardown {
+        std::uint64_t id = ++lastTeardown_;
         std::vector<GameObject*> done;
-        std::unordered_set<GameObject*> seen;
+        bool seen(const GameObject& o) const;
     };
 
     GameObject* spawn(const ObjectTemplate& tmpl, const std::function<void(GameObject&)>& place);
@@ -228,6 +231,7 @@ private:
 
     static Engine* current_;
     static inline std::uint64_t structureCounter_ = 0;
+    static inline std::uint64_t lastTeardown_ = 0;
     std::uint64_t structureVersion_ = ++structureCounter_;
 
     // Declared before the scenes: they outlive their objects.

@@ -213,6 +213,8 @@ private:
     bool orderPending_ = false;    // a new top-level object its scene's order has not walked yet
     std::size_t orderIndex_ = 0;   // rises along its scene's order (set when the order walks it)
     std::size_t tagSlot_ = 0;      // its place among the objects of its tag
+    std::uint64_t tornDownBy_ = 0; // the engine's teardown that took it in (0: none)
+    std::size_t sceneSlot_ = 0;    // its place in its scene's list of objects
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
