@@ -1,5 +1,7 @@
 #include "app/Autopilot.hpp"
 
+#include "actors/BossCrushScript.hpp"
+#include "actors/CageCrush.hpp"
 #include "actors/CrushScript.hpp"
 #include "app/ActorTactics.hpp"
 #include "level/GameLayers.hpp"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace app {
@@ -103,33 +106,26 @@ bool active(const platform::Ref<GameObject>& o) {
     return visible(o.get());
 }
 
-// A crowd member that can still be met: not being drawn in or swallowed, not dying.
-bool alive(const GameObject& member) {
-    const CrushScript* crush = member.GetComponent<CrushScript>();
+// A crowd member that can still be met: not being drawn in or swallowed, not dying; or a
+// standing target (a cage, a stationary target) still standing.
+template <class Parts> bool alive(const Parts& member) {
+    const CrushScript* crush = member.crush;
     if (!crush) {
-        return ActorTactics::standingTarget(member);
+        return member.cage ? !member.cage->isOpened : member.totem && !member.totem->isHit;
     }
     if (!crush->enabled() || crush->isHit) {
         return false;
     }
-    const MoveTowardsSnakeMouth* pull = member.GetComponent<MoveTowardsSnakeMouth>();
-    return !(pull && pull->isMoving);
+    return !(member.pull && member.pull->isMoving);
 }
 
-void collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& out) {
-    if (!active(holder)) {
-        return;
+// Coiled rather than swallowed: a giant, the boss, a cage or a stationary target.
+template <class Parts> bool isGiant(const Parts& member) {
+    const CrushScript* crush = member.crush;
+    if (crush) {
+        return crush->isGiant || crush->isBoss;
     }
-    for (GameObject* c : holder->children()) {
-        if (visible(c) && alive(*c)) {
-            out.push_back(c);
-        }
-    }
-}
-
-bool isGiant(const GameObject& member) {
-    const CrushScript* crush = member.GetComponent<CrushScript>();
-    return (crush && (crush->isGiant || crush->isBoss)) || ActorTactics::coilOnly(member);
+    return member.cage || member.totem;
 }
 
 // The mouth catches only while the trigger it catches with on this level is on; a giant it
@@ -150,6 +146,36 @@ bool clickIfReady(platform::Button* button) {
 }
 
 } // namespace
+
+const Autopilot::Parts& Autopilot::partsOf(const GameObject& target) {
+    const std::uint64_t version = platform::Engine::current().structureVersion();
+    if (version != partsVersion_) {
+        parts_.clear();
+        partsVersion_ = version;
+    }
+    const auto before = [](const Parts& p, const GameObject* o) {
+        return std::less<>()(p.object, o);
+    };
+    auto at = std::lower_bound(parts_.begin(), parts_.end(), &target, before);
+    if (at == parts_.end() || at->object != &target) {
+        Parts found{&target, target.GetComponent<CrushScript>(),
+                    target.GetComponent<MoveTowardsSnakeMouth>(), target.GetComponent<CageCrush>(),
+                    target.GetComponent<BossCrushScript>()};
+        at = parts_.insert(at, found);
+    }
+    return *at;
+}
+
+void Autopilot::collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& out) {
+    if (!active(holder)) {
+        return;
+    }
+    for (GameObject* c : holder->children()) {
+        if (visible(c) && alive(partsOf(*c))) {
+            out.push_back(c);
+        }
+    }
+}
 
 Autopilot::Autopilot(std::uint64_t seed, const platform::AdScreen* ads) : random_(seed), ads_(ads) {
     orbitSign_ = random_.value01() < 0.5f ? -1.f : 1.f;
@@ -371,7 +397,8 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
     groundMask_ = snake->groundLayer;
     const glm::vec2 facing = normalised(glm::vec2(snake->dirRefValue.x, snake->dirRefValue.z));
 
-    std::vector<GameObject*> members;
+    std::vector<GameObject*>& members = targets_;
+    members.clear();
     collect(gm->targetHolder, members);
     collect(gm->_firstSessionHolder, members);
     collect(gm->_secondSessionHolder, members);
@@ -404,24 +431,28 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         key = ActorTactics::pickup(head);
     }
 
+    members_.clear();
+    for (GameObject* m : members) {
+        members_.push_back({m, flat(m->position()), isGiant(partsOf(*m))});
+    }
     GameObject* person = nullptr;
     GameObject* giant = nullptr;
     float bestPerson = std::numeric_limits<float>::max();
     float bestGiant = std::numeric_limits<float>::max();
-    for (GameObject* m : members) {
-        const glm::vec2 to = flat(m->position()) - head;
+    for (const Member& m : members_) {
+        const glm::vec2 to = m.at - head;
         const float d = glm::length(to);
         // Prefer what lies ahead: turning round costs the body's shape.
         const float ahead = glm::dot(normalised(to), facing);
         const float score = d + (1.f - ahead) * 1.2f;
-        if (isGiant(*m)) {
+        if (m.giant) {
             if (score < bestGiant) {
                 bestGiant = score;
-                giant = m;
+                giant = m.object;
             }
         } else if (score < bestPerson) {
             bestPerson = score;
-            person = m;
+            person = m.object;
         }
     }
 
@@ -442,7 +473,7 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
         const glm::vec2 to = flat(key->position()) - head;
         wanted = to;
         reach = glm::length(to);
-    } else if (coiling(members, head, time, jammed ? 1 : kCrowdSize, wanted)) {
+    } else if (coiling(members_, head, time, jammed ? 1 : kCrowdSize, wanted)) {
         reach = 3.f;
     } else if (person && (!giant || bestPerson <= bestGiant + 4.f)) {
         const glm::vec2 at = flat(person->position());
@@ -451,10 +482,9 @@ void Autopilot::steer(platform::InputSystem& input, double time) {
             // Circle the group it stands in: a crowd coiled tightly dies together.
             glm::vec2 centre{0.f};
             int n = 0;
-            for (GameObject* m : members) {
-                const glm::vec2 p = flat(m->position());
-                if (!isGiant(*m) && glm::length(p - at) < kGroupRadius) {
-                    centre += p;
+            for (const Member& m : members_) {
+                if (!m.giant && glm::length(m.at - at) < kGroupRadius) {
+                    centre += m.at;
                     ++n;
                 }
             }
@@ -511,21 +541,20 @@ float Autopilot::giantCoilRadius(const GameObject& giant, const SnakeMovement& s
     return std::max(radius, body + kCoilOutsideBody);
 }
 
-glm::vec2 Autopilot::groupCentre(const std::vector<GameObject*>& members, const glm::vec2& at,
+glm::vec2 Autopilot::groupCentre(const std::vector<Member>& members, const glm::vec2& at,
                                  float radius, int& count) const {
     glm::vec2 centre{0.f};
     count = 0;
-    for (GameObject* m : members) {
-        const glm::vec2 p = flat(m->position());
-        if (!isGiant(*m) && glm::length(p - at) < radius) {
-            centre += p;
+    for (const Member& m : members) {
+        if (!m.giant && glm::length(m.at - at) < radius) {
+            centre += m.at;
             ++count;
         }
     }
     return count > 0 ? centre / static_cast<float>(count) : at;
 }
 
-bool Autopilot::coiling(const std::vector<GameObject*>& members, const glm::vec2& head, double time,
+bool Autopilot::coiling(const std::vector<Member>& members, const glm::vec2& head, double time,
                         int crowdSize, glm::vec2& wanted) {
     if (coilUntil_ > time) {
         int n = 0;
@@ -544,9 +573,9 @@ bool Autopilot::coiling(const std::vector<GameObject*>& members, const glm::vec2
         return false;
     }
     // A crowd near the head: coil it, so that its people die together (a combo).
-    for (GameObject* m : members) {
-        const glm::vec2 at = flat(m->position());
-        if (isGiant(*m) || (crowdSize > 1 && glm::length(at - head) > kCrowdReach)) {
+    for (const Member& m : members) {
+        const glm::vec2 at = m.at;
+        if (m.giant || (crowdSize > 1 && glm::length(at - head) > kCrowdReach)) {
             continue;
         }
         int n = 0;

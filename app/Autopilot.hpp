@@ -2,6 +2,7 @@
 
 #include "app/StageTactic.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/Ref.hpp"
 
 #include <glm/vec2.hpp>
 
@@ -14,7 +15,11 @@ class GameObject;
 class InputSystem;
 } // namespace platform
 
+class BossCrushScript;
+class CageCrush;
+class CrushScript;
 class GameManager;
+class MoveTowardsSnakeMouth;
 class SnakeMovement;
 
 namespace app {
@@ -41,6 +46,25 @@ private:
         glm::vec2 position{0.f};
         float radius = 0.f;
     };
+    // A target of this frame as the choices read it: where it stands on the ground and whether
+    // it is coiled rather than swallowed (worked out once a frame, not once per comparison).
+    struct Member {
+        platform::GameObject* object = nullptr;
+        glm::vec2 at{0.f};
+        bool giant = false;
+    };
+    // The components the choices read on a target. An object's components stay while the
+    // engine's structure does, so they are looked up once per structure version.
+    struct Parts {
+        const platform::GameObject* object = nullptr;
+        const CrushScript* crush = nullptr;
+        const MoveTowardsSnakeMouth* pull = nullptr;
+        const CageCrush* cage = nullptr;
+        const BossCrushScript* totem = nullptr;
+    };
+    const Parts& partsOf(const platform::GameObject& target);
+    void collect(const platform::Ref<platform::GameObject>& holder,
+                 std::vector<platform::GameObject*>& out);
 
     void steer(platform::InputSystem& input, double time);
     bool handlePanels(platform::InputSystem& input, double time);
@@ -60,10 +84,10 @@ private:
     bool clearOfObstacles(const glm::vec2& from, const glm::vec2& dir, float length) const;
     void gatherObstacles();
     // Coiling a crowd: true while a coil runs (and `wanted` is its direction).
-    bool coiling(const std::vector<platform::GameObject*>& members, const glm::vec2& head,
-                 double time, int crowdSize, glm::vec2& wanted);
-    glm::vec2 groupCentre(const std::vector<platform::GameObject*>& members, const glm::vec2& at,
-                          float radius, int& count) const;
+    bool coiling(const std::vector<Member>& members, const glm::vec2& head, double time,
+                 int crowdSize, glm::vec2& wanted);
+    glm::vec2 groupCentre(const std::vector<Member>& members, const glm::vec2& at, float radius,
+                          int& count) const;
     // The circle to coil a giant on, for the chain as long as it is now.
     float giantCoilRadius(const platform::GameObject& giant, const SnakeMovement& snake,
                           const GameManager& gm) const;
@@ -87,6 +111,10 @@ private:
     bool finished_ = false;
     float orbitSign_ = 1.f;
     std::vector<Obstacle> obstacles_;
+    std::vector<platform::GameObject*> targets_;
+    std::vector<Member> members_;
+    std::vector<Parts> parts_; // in address order
+    std::uint64_t partsVersion_ = 0;
     glm::vec2 coilCentre_{0.f};
     double coilStart_ = 0.0;
     double coilUntil_ = -100.0;

@@ -87,4 +87,34 @@ BENCHMARK(BM_FrameWithSpawnAndRemoval)
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond);
 
+// A frame in which a piece of `parts` objects (a crowd member with its body parts) is spawned
+// and one removed, among ten thousand objects in groups of ten.
+void BM_FrameWithPieceRemoval(benchmark::State& state) {
+    Engine engine;
+    fill(engine, 10);
+    const int parts = static_cast<int>(state.range(0));
+    platform::ObjectTemplate member("Member", [parts](Scene& s) {
+        GameObject& root = s.CreateObject("Member");
+        root.AddComponent<Idle>();
+        GameObject* at = &root;
+        for (int i = 1; i < parts; ++i) {
+            at = &s.CreateObject("Part" + std::to_string(i), i % 4 == 0 ? &root : at);
+            at->AddComponent<Idle>();
+        }
+        return &root;
+    });
+    engine.step(1.f / 60.f);
+    for (auto _ : state) {
+        GameObject* spawned = engine.Instantiate(member, {0.f, 0.f, 0.f});
+        engine.step(1.f / 60.f);
+        engine.Destroy(*spawned);
+    }
+}
+BENCHMARK(BM_FrameWithPieceRemoval)
+    ->ArgName("parts")
+    ->Arg(4)
+    ->Arg(13)
+    ->Arg(40)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -86,7 +86,18 @@ void TargetMarkers::Mark(platform::GameObject& target, bool few, float inset, fl
     if (!target.activeInHierarchy()) {
         return;
     }
-    auto* marker = target.GetComponent<platform::OffScreenIndicator>();
+    // Usually the target marked in this place last frame: its marker is still its first one, as
+    // components are only ever added after the others.
+    platform::OffScreenIndicator* marker = nullptr;
+    if (const std::size_t place = _now.size(); place < _marked.size()) {
+        if (platform::OffScreenIndicator* last = _marked[place].get();
+            last && &last->gameObject() == &target) {
+            marker = last;
+        }
+    }
+    if (!marker) {
+        marker = target.GetComponent<platform::OffScreenIndicator>();
+    }
     if (!marker) {
         marker = &target.AddComponent<platform::OffScreenIndicator>();
     }

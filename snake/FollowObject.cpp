@@ -3,6 +3,7 @@
 #include "actors/DiamondScript.hpp"
 #include "level/GameManager.hpp"
 #include "level/GameTags.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MathUtil.hpp"
 #include "platform/core/Time.hpp"
@@ -91,7 +92,7 @@ void FollowObject::Update() {
     // the last bit, so only a move asks the transform again.
     glm::vec3 here = p;
 
-    if (ShrinkCheck* mark = shrinkMark(self); mark && mark->isShrink) {
+    if (ShrinkCheck* shrink = mark(); shrink && shrink->isShrink) {
         self.LookAt(q);
         const glm::vec3 pull = head ? head->shrinkPos : here;
         self.setPosition(
@@ -118,6 +119,15 @@ void FollowObject::Update() {
     } else {
         self.setPosition(platform::moveTowards(here, q, kAirSpeed * dt));
     }
+}
+
+ShrinkCheck* FollowObject::mark() {
+    const std::uint64_t version = platform::Engine::current().structureVersion();
+    if (version != markVersion_) {
+        mark_ = shrinkMark(gameObject());
+        markVersion_ = version;
+    }
+    return mark_;
 }
 
 platform::Routine FollowObject::DisableShrink(float seconds) {

@@ -7,6 +7,10 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
+
+class ShrinkCheck;
+
 // A body segment: follows the object ahead of it at the joint distance, collapses into it when
 // hit, is pulled towards a shrink point, and takes hazard hits for the whole body.
 class FollowObject : public platform::Component {
@@ -30,4 +34,11 @@ public:
 
     void Update() override;
     void OnTriggerEnter(platform::GameObject& other) override;
+
+private:
+    // The shrink mark on the segment's first child, looked up again only when the engine's
+    // objects or components have changed (the structure version it was found at).
+    ShrinkCheck* mark();
+    ShrinkCheck* mark_ = nullptr;
+    std::uint64_t markVersion_ = 0;
 };

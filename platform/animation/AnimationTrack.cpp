@@ -34,7 +34,7 @@ glm::vec3 AnimationTrack::evaluate(float time) const {
     return prev->value + (next->value - prev->value) * f;
 }
 
-void AnimationTrack::apply(GameObject& target, float time) const {
+void AnimationTrack::apply(GameObject& target, float time, Turn& last) const {
     if (keys.empty()) {
         return;
     }
@@ -48,9 +48,14 @@ void AnimationTrack::apply(GameObject& target, float time) const {
         }
         break;
     case AnimatedProperty::Rotation: {
-        const glm::quat q = quatFromEuler(v);
-        if (!sameBits(glm::normalize(q), target.localRotation())) {
-            target.setLocalRotation(q);
+        if (!last.known || !sameBits(v, last.euler)) {
+            last.euler = v;
+            last.made = quatFromEuler(v);
+            last.normalised = glm::normalize(last.made);
+            last.known = true;
+        }
+        if (!sameBits(last.normalised, target.localRotation())) {
+            target.setLocalRotation(last.made);
         }
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <string>
@@ -25,7 +26,16 @@ struct AnimationTrack {
 
     // The value at `time`: the first key's before it, the last key's after the last.
     glm::vec3 evaluate(float time) const;
-    void apply(GameObject& target, float time) const;
+    // What a player of the track keeps between frames: the last angles a rotation track turned
+    // into a rotation, with that rotation as made and normalised (most rotations of a pose hold
+    // still from frame to frame, as in an idle pose, and need not be made again).
+    struct Turn {
+        glm::vec3 euler{0.f};
+        glm::quat made{1.f, 0.f, 0.f, 0.f};
+        glm::quat normalised{1.f, 0.f, 0.f, 0.f};
+        bool known = false;
+    };
+    void apply(GameObject& target, float time, Turn& last) const;
 };
 
 } // namespace platform

@@ -234,10 +234,12 @@ void Animator::step(float deltaTime) {
 
 void Animator::bindTracks() {
     trackTargets_.clear();
+    trackTurns_.clear();
     if (const AnimationClip* c = playingClip()) {
         for (const auto& track : c->tracks) {
             trackTargets_.emplace_back(gameObject().Find(track.path));
         }
+        trackTurns_.resize(trackTargets_.size());
     }
 }
 
@@ -253,7 +255,7 @@ void Animator::sample() {
     const double local = playingLoops() ? std::fmod(time_, length) : std::min(time_, length);
     for (std::size_t i = 0; i < c->tracks.size(); ++i) {
         if (GameObject* target = trackTargets_[i].get()) {
-            c->tracks[i].apply(*target, static_cast<float>(local));
+            c->tracks[i].apply(*target, static_cast<float>(local), trackTurns_[i]);
         }
     }
 }
@@ -340,38 +342,32 @@ void Animator::takeTransition(double fromNormalized, double toNormalized) {
         return;
     }
     const AnimatorController::Resolved& graph = controller->resolved();
-    const int current = graph.stateClass[static_cast<std::size_t>(state_)];
     const bool loops = playingLoops();
     // Transitions from any state come first, then the current state's, each in listed order.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < controller->transitions.size(); ++i) {
-            const AnimatorController::Transition& t = controller->transitions[i];
-            const AnimatorController::Resolved::Transition& r = graph.transitions[i];
-            if (pass == 0 ? !r.fromAny : (r.fromAny || r.from != current || r.from < 0)) {
-                continue;
-            }
-            const int to = r.to;
-            if (to < 0 || (r.fromAny && to == state_ && !t.canTransitionToSelf)) {
-                continue;
-            }
-            if (!t.hasExitTime && t.conditions.empty()) {
-                continue; // never taken: it would fire every frame
-            }
-            if (t.hasExitTime && !exitReached(t.exitTime, fromNormalized, toNormalized, loops)) {
-                continue;
-            }
-            if (!conditionsHold(t, r)) {
-                continue;
-            }
-            for (int p : r.parameters) {
-                if (p >= 0 && static_cast<std::size_t>(p) < values_.size() &&
-                    controller->parameters[static_cast<std::size_t>(p)].type == Type::Trigger) {
-                    values_[static_cast<std::size_t>(p)].b = false;
-                }
-            }
-            enter(to, 0.f);
-            return;
+    for (const std::size_t i : graph.tried[static_cast<std::size_t>(state_)]) {
+        const AnimatorController::Transition& t = controller->transitions[i];
+        const AnimatorController::Resolved::Transition& r = graph.transitions[i];
+        const int to = r.to;
+        if (to < 0 || (r.fromAny && to == state_ && !t.canTransitionToSelf)) {
+            continue;
         }
+        if (!t.hasExitTime && t.conditions.empty()) {
+            continue; // never taken: it would fire every frame
+        }
+        if (t.hasExitTime && !exitReached(t.exitTime, fromNormalized, toNormalized, loops)) {
+            continue;
+        }
+        if (!conditionsHold(t, r)) {
+            continue;
+        }
+        for (int p : r.parameters) {
+            if (p >= 0 && static_cast<std::size_t>(p) < values_.size() &&
+                controller->parameters[static_cast<std::size_t>(p)].type == Type::Trigger) {
+                values_[static_cast<std::size_t>(p)].b = false;
+            }
+        }
+        enter(to, 0.f);
+        return;
     }
 }
 

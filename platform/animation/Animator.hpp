@@ -99,6 +99,7 @@ private:
     double time_ = 0.0; // seconds into the state
     unsigned playCount_ = 0;
     std::vector<Ref<GameObject>> trackTargets_;
+    std::vector<AnimationTrack::Turn> trackTurns_; // one per track, as trackTargets_
     std::vector<Occurrence> occurrences_;
     AnimationSystem* system_ = nullptr;
     std::size_t systemSlot_ = 0; // its place in the system's list

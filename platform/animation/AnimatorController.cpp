@@ -149,6 +149,22 @@ const AnimatorController::Resolved& AnimatorController::resolved() const {
     for (const State& st : states) {
         resolved_.stateClass.push_back(stateIndex(st.name));
     }
+    resolved_.tried.assign(states.size(), {});
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        const int current = resolved_.stateClass[s];
+        std::vector<std::size_t>& tried = resolved_.tried[s];
+        for (std::size_t i = 0; i < resolved_.transitions.size(); ++i) {
+            if (resolved_.transitions[i].fromAny) {
+                tried.push_back(i);
+            }
+        }
+        for (std::size_t i = 0; i < resolved_.transitions.size(); ++i) {
+            const Resolved::Transition& r = resolved_.transitions[i];
+            if (!r.fromAny && r.from == current && r.from >= 0) {
+                tried.push_back(i);
+            }
+        }
+    }
     return resolved_;
 }
 

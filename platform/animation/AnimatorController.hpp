@@ -3,6 +3,7 @@
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/core/Asset.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,9 @@ public:
         };
         std::vector<Transition> transitions;
         std::vector<int> stateClass;
+        // Per state, the transitions that can leave it in the order they are tried: those from
+        // any state, then the state's own, each in listed order.
+        std::vector<std::vector<std::size_t>> tried;
     };
     const Resolved& resolved() const;
 

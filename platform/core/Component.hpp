@@ -5,6 +5,7 @@
 #include "platform/core/Routine.hpp"
 #include "platform/core/StepHooks.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,7 @@ protected:
     template <class T> T* GetComponent() const;
 
 private:
+    friend class ComponentIndex;
     friend class Engine;
     friend class GameObject;
     friend class StepOrder;
@@ -84,6 +86,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool doomed_ = false; // its object is marked for removal
+    // Its class's place in the engine's ComponentIndex (none yet: ComponentIndex::kNotIndexed)
+    // and its own place among that class's members.
+    std::size_t indexClass_ = ~std::size_t{0};
+    std::size_t indexSlot_ = 0;
 };
 
 } // namespace platform

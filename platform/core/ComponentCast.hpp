@@ -18,21 +18,34 @@ template <class T, class C> T* component_cast(C* component) {
         return nullptr;
     }
     constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+    // An empty slot has no type (so a table of zeros is an empty one).
     struct Slot {
         const std::type_info* type = nullptr;
-        std::ptrdiff_t offset = kNotT;
+        std::ptrdiff_t offset = 0;
     };
-    // A scene holds a few dozen concrete classes; a small table per T and thread holds them.
-    static thread_local std::array<Slot, 32> slots{};
+    // A scene holds a few dozen concrete classes; a small table per T and thread holds them, two
+    // to a bucket, so that two classes of one bucket do not push each other out on every look. The
+    // bucket comes from the top bits of the type's address times a large odd number: type records
+    // lie a few dozen bytes apart, and their low bits alone would crowd them into a few buckets.
+    constexpr unsigned kBucketBits = 6;
+    static thread_local std::array<std::array<Slot, 2>, std::size_t{1} << kBucketBits> buckets;
     const std::type_info* type = &typeid(*component);
-    const auto key = reinterpret_cast<std::uintptr_t>(type);
-    Slot& slot = slots[((key >> 4) ^ (key >> 9)) % slots.size()];
-    if (slot.type == type) {
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
+    auto& bucket = buckets[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBucketBits)];
+    const auto cast = [component](const Slot& slot) {
         return slot.offset == kNotT
                    ? nullptr
                    : reinterpret_cast<T*>(reinterpret_cast<char*>(component) + slot.offset);
+    };
+    if (bucket[0].type == type) {
+        return cast(bucket[0]);
+    }
+    if (bucket[1].type == type) {
+        return cast(bucket[1]);
     }
     T* found = dynamic_cast<T*>(component);
+    // The first class of a bucket stays; a third one takes the second's place.
+    Slot& slot = bucket[0].type ? bucket[1] : bucket[0];
     slot.type = type;
     slot.offset =
         found ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(component) : kNotT;

@@ -583,7 +583,7 @@ void Engine::tearDown(Teardown& td, const std::vector<GameObject*>& tops, bool a
     for (;;) {
         std::vector<GameObject*> pieces;
         for (GameObject* o : td.done) {
-            if (!o->parent_ || !td.seen.count(o->parent_)) {
+            if (!o->parent_ || !td.seen(*o->parent_)) {
                 pieces.push_back(o);
             }
         }
@@ -593,13 +593,18 @@ void Engine::tearDown(Teardown& td, const std::vector<GameObject*>& tops, bool a
     }
 }
 
+bool Engine::Teardown::seen(const GameObject& o) const {
+    return o.tornDownBy_ == id;
+}
+
 bool Engine::tearDownFresh(Teardown& td, const std::vector<GameObject*>& tops) {
     std::vector<GameObject*> fresh;
     std::vector<GameObject*> stack(tops.rbegin(), tops.rend());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (td.seen.insert(o).second) {
+        if (!td.seen(*o)) {
+            o->tornDownBy_ = td.id;
             fresh.push_back(o);
         }
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
@@ -644,7 +649,13 @@ void Engine::deleteObjects(const std::vector<GameObject*>& objects) {
         return;
     }
     structureChanged();
-    std::unordered_set<GameObject*> doomed(objects.begin(), objects.end());
+    // Membership by halving a sorted copy: the scene's lists are searched through once for
+    // pieces of any size, without hashing every object of the scene.
+    std::vector<GameObject*> sorted(objects.begin(), objects.end());
+    std::sort(sorted.begin(), sorted.end(), std::less<>());
+    const auto doomed = [&sorted](const GameObject* o) {
+        return std::binary_search(sorted.begin(), sorted.end(), o, std::less<>());
+    };
     std::vector<Scene*> scenes;
     for (GameObject* o : objects) {
         if (std::find(scenes.begin(), scenes.end(), o->scene_) == scenes.end()) {
@@ -663,34 +674,33 @@ void Engine::deleteObjects(const std::vector<GameObject*>& objects) {
         }
     }
     for (GameObject* o : objects) {
-        if (!o->parent_ || !doomed.count(o->parent_)) {
+        if (!o->parent_ || !doomed(o->parent_)) {
             o->detachFromParent();
         }
     }
     std::vector<std::unique_ptr<GameObject>> owned;
     owned.reserve(objects.size());
     for (Scene* s : scenes) {
-        auto& list = s->objects_;
-        if (objects.size() <= 8) {
-            // A few objects, usually the most recent ones: look for each from the back.
-            for (GameObject* o : objects) {
-                auto it = std::find_if(list.rbegin(), list.rend(),
-                                       [o](const auto& p) { return p.get() == o; });
-                if (it != list.rend()) {
-                    owned.push_back(std::move(*it));
-                    list.erase(std::next(it).base());
-                }
+        // Each object is taken from its place in the scene's list; they go in the order they
+        // were given for a few, else in the order of the list.
+        std::vector<GameObject*> mine;
+        for (GameObject* o : objects) {
+            if (o->scene_ == s) {
+                mine.push_back(o);
             }
-        } else {
-            std::erase_if(list, [&](std::unique_ptr<GameObject>& o) {
-                if (doomed.count(o.get())) {
-                    owned.push_back(std::move(o));
-                    return true;
-                }
-                return false;
+        }
+        if (objects.size() > 8) {
+            std::sort(mine.begin(), mine.end(), [](const GameObject* a, const GameObject* b) {
+                return a->sceneSlot_ < b->sceneSlot_;
             });
         }
-        std::erase_if(s->built_, [&](GameObject* o) { return doomed.count(o) > 0; });
+        for (GameObject* o : mine) {
+            if (auto taken = s->release(o)) {
+                owned.push_back(std::move(taken));
+            }
+        }
+        s->closeHoles();
+        std::erase_if(s->built_, [&](GameObject* o) { return doomed(o); });
     }
     purgeStoppedRoutines();
     while (!owned.empty()) {
@@ -705,7 +715,7 @@ void Engine::runRemovals() {
         batch.swap(removals_);
         std::vector<GameObject*> tops;
         for (auto& ref : batch) {
-            if (GameObject* o = ref.get(); o && !td.seen.count(o)) {
+            if (GameObject* o = ref.get(); o && !td.seen(*o)) {
                 tops.push_back(o);
             }
         }
@@ -879,6 +889,43 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
+bool Engine::findHolders(bool (*ofKind)(Component&),
+                         std::vector<std::pair<GameObject*, Component*>>& out) const {
+    out.clear();
+    for (const ComponentIndex::Class& kind : components_.classes()) {
+        if (kind.members.empty() || !ofKind(*kind.members.front())) {
+            continue;
+        }
+        for (Component* c : kind.members) {
+            GameObject* o = c->gameObject_;
+            if (o->scene_ != scene_.get() && o->scene_ != survivors_.get()) {
+                continue; // a scene being built or dropped
+            }
+            // An object with several components of the kind counts once, with its first.
+            auto first = std::find_if(o->components_.begin(), o->components_.end(),
+                                      [ofKind](const auto& own) { return ofKind(*own); });
+            if (first->get() == c) {
+                out.emplace_back(o, c);
+            }
+        }
+    }
+    if (out.size() < 2) {
+        return true;
+    }
+    const auto inScene = [&out](const Scene* s) {
+        return std::any_of(out.begin(), out.end(),
+                           [s](const auto& entry) { return entry.first->scene_ == s; });
+    };
+    if ((inScene(scene_.get()) && !orderReady(*scene_)) ||
+        (inScene(survivors_.get()) && !orderReady(*survivors_))) {
+        out.clear();
+        return false;
+    }
+    std::sort(out.begin(), out.end(),
+              [this](const auto& a, const auto& b) { return before(*a.first, *b.first); });
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Contacts
 
@@ -989,6 +1036,9 @@ void Engine::closeScene(Scene& scene) {
     // The whole scene goes at once: no hook sees a part of it as still staying, and all of it
     // is deactivated before the first OnDestroy.
     for (const auto& o : scene.objects_) {
+        if (!o) {
+            continue; // the place of one that has gone
+        }
         o->destroyed_ = true;
         for (const auto& c : o->components_) {
             c->doomed_ = true;
@@ -998,7 +1048,7 @@ void Engine::closeScene(Scene& scene) {
     for (;;) {
         std::vector<GameObject*> roots;
         for (GameObject* r : scene.roots_) {
-            if (!td.seen.count(r)) {
+            if (!td.seen(*r)) {
                 roots.push_back(r);
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ComponentIndex.hpp"
 #include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/ObjectTemplate.hpp"
 #include "platform/core/Random.hpp"
@@ -20,6 +21,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -105,6 +107,14 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     // Every object of the active scene and the survivors, in scene order.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    // Every object of the active scene and the survivors holding a component of a class that
+    // `ofKind` accepts (asked of one component per class), with its first such component, in
+    // scene order, into `out`: what a walk over every object with a look at each component
+    // finds, at the cost of the components of that kind alone. Returns false, with `out`
+    // empty, inside a step's walk over an order the hierarchy has changed under (scene order
+    // cannot be read there; a walk of forEachObject can).
+    bool findHolders(bool (*ofKind)(Component&),
+                     std::vector<std::pair<GameObject*, Component*>>& out) const;
 
     // Contacts, raised by physics on the game thread.
     void sendTriggerEnter(GameObject& target, GameObject& other);
@@ -156,6 +166,7 @@ public:
     std::uint64_t structureVersion() const { return structureVersion_; }
     void structureChanged() { structureVersion_ = ++structureCounter_; }
     TagIndex& tagIndex() { return tags_; }
+    ComponentIndex& componentIndex() { return components_; }
     void objectCreated(GameObject& object);
     void moveToScene(GameObject& object, Scene& target);
     void activateBuilt(const std::vector<GameObject*>& objects);
@@ -181,10 +192,13 @@ private:
         Routine::Handle handle;
         bool stopped = false;
     };
-    // Objects whose removal hooks have run, gathered until they are deleted together.
+    // Objects whose removal hooks have run, gathered until they are deleted together. Each
+    // teardown has an id of its own, which marks the objects it has taken in (every one of them
+    // is deleted at its end), so that telling whether it has an object costs no look-up.
     struct Teardown {
+        std::uint64_t id = ++lastTeardown_;
         std::vector<GameObject*> done;
-        std::unordered_set<GameObject*> seen;
+        bool seen(const GameObject& o) const;
     };
 
     GameObject* spawn(const ObjectTemplate& tmpl, const std::function<void(GameObject&)>& place);
@@ -217,10 +231,12 @@ private:
 
     static Engine* current_;
     static inline std::uint64_t structureCounter_ = 0;
+    static inline std::uint64_t lastTeardown_ = 0;
     std::uint64_t structureVersion_ = ++structureCounter_;
 
-    // Declared before the scenes: it outlives their objects.
+    // Declared before the scenes: they outlive their objects.
     TagIndex tags_;
+    ComponentIndex components_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> survivors_;
     std::vector<std::string> buildList_;

@@ -18,7 +18,11 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 }
 
 GameObject::~GameObject() {
-    scene_->engine().tagIndex().remove(*this);
+    Engine& engine = scene_->engine();
+    engine.tagIndex().remove(*this);
+    for (const auto& c : components_) {
+        engine.componentIndex().remove(*c);
+    }
 }
 
 void GameObject::setLayer(int layer) {
@@ -98,7 +102,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->InverseTransformPoint(worldPos);
-            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+            localRotation_ = glm::normalize(parent_->inverseRotation() * worldRot);
             glm::vec3 ps = parent_->lossyScale();
             localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                            ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
@@ -193,8 +197,16 @@ void GameObject::setLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 const glm::mat4& GameObject::localToWorld() const {
+    // Up to date: a look along the parents' stamps, without touching their matrices.
+    if (transformVersion() == worldVersion_) {
+        return world_;
+    }
+    return refreshWorld();
+}
+
+const glm::mat4& GameObject::refreshWorld() const {
     // The parent's matrix is brought up to date first; its worldVersion_ is then its version.
-    const glm::mat4* parentWorld = parent_ ? &parent_->localToWorld() : nullptr;
+    const glm::mat4* parentWorld = parent_ ? &parent_->refreshWorld() : nullptr;
     const std::uint64_t version =
         parent_ && parent_->worldVersion_ > stamp_ ? parent_->worldVersion_ : stamp_;
     if (version != worldVersion_) {
@@ -223,7 +235,39 @@ glm::vec3 GameObject::position() const {
 }
 
 glm::quat GameObject::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) {
+        return localRotation_;
+    }
+    if (transformVersion() == rotationVersion_) {
+        return worldRotation_;
+    }
+    return refreshRotation();
+}
+
+const glm::quat& GameObject::refreshRotation() const {
+    if (!parent_) {
+        return localRotation_;
+    }
+    // The parent's rotation is brought up to date first; its version is then its stamp (at the
+    // top) or its rotationVersion_.
+    const glm::quat& parentRotation = parent_->refreshRotation();
+    const std::uint64_t parentVersion =
+        parent_->parent_ ? parent_->rotationVersion_ : parent_->stamp_;
+    const std::uint64_t version = parentVersion > stamp_ ? parentVersion : stamp_;
+    if (version != rotationVersion_) {
+        worldRotation_ = glm::normalize(parentRotation * localRotation_);
+        rotationVersion_ = version;
+    }
+    return worldRotation_;
+}
+
+const glm::quat& GameObject::inverseRotation() const {
+    const std::uint64_t version = transformVersion();
+    if (version != inverseRotationVersion_) {
+        inverseRotation_ = glm::inverse(rotation());
+        inverseRotationVersion_ = version;
+    }
+    return inverseRotation_;
 }
 
 glm::vec3 GameObject::lossyScale() const {
@@ -236,8 +280,7 @@ void GameObject::setPosition(const glm::vec3& p) {
 }
 
 void GameObject::setRotation(const glm::quat& q) {
-    localRotation_ =
-        glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : glm::normalize(q));
+    localRotation_ = glm::normalize(parent_ ? parent_->inverseRotation() * q : glm::normalize(q));
     markTransformDirty();
 }
 
@@ -251,8 +294,7 @@ void GameObject::setEulerAngles(const glm::vec3& degrees) {
 
 void GameObject::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ =
-        glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : glm::normalize(q));
+    localRotation_ = glm::normalize(parent_ ? parent_->inverseRotation() * q : glm::normalize(q));
     markTransformDirty();
 }
 
@@ -279,7 +321,7 @@ glm::vec3 GameObject::TransformDirection(const glm::vec3& local) const {
 }
 
 glm::vec3 GameObject::InverseTransformDirection(const glm::vec3& world) const {
-    return glm::inverse(rotation()) * world;
+    return inverseRotation() * world;
 }
 
 void GameObject::Rotate(const glm::vec3& eulerDegrees) {
@@ -306,6 +348,7 @@ void GameObject::attach(std::unique_ptr<Component> component, std::optional<unsi
     c->stepHooks_ = stepHooks ? *stepHooks : c->typeInfo_ ? c->typeInfo_->stepHooks : kAllStepHooks;
     c->doomed_ = destroyed_;
     components_.push_back(std::move(component));
+    scene_->engine().componentIndex().add(*c);
     scene_->engine().componentAttached(*c);
 }
 

@@ -194,6 +194,10 @@ private:
     // unregistered class, every hook) is used.
     void attach(std::unique_ptr<Component> component, std::optional<unsigned> stepHooks);
     void markTransformDirty();
+    // Bring the kept world matrix and rotation up to date, parents first, in one walk up.
+    const glm::mat4& refreshWorld() const;
+    const glm::quat& refreshRotation() const;
+    const glm::quat& inverseRotation() const;
     void refreshActiveInHierarchy(bool parentActive);
     void detachFromParent();
 
@@ -209,6 +213,8 @@ private:
     bool orderPending_ = false;    // a new top-level object its scene's order has not walked yet
     std::size_t orderIndex_ = 0;   // rises along its scene's order (set when the order walks it)
     std::size_t tagSlot_ = 0;      // its place among the objects of its tag
+    std::uint64_t tornDownBy_ = 0; // the engine's teardown that took it in (0: none)
+    std::size_t sceneSlot_ = 0;    // its place in its scene's list of objects
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -225,6 +231,14 @@ private:
     // places children in their parent's frame every frame, under parents that rarely move.
     mutable glm::mat4 inverseWorld_{1.f};
     mutable std::uint64_t inverseVersion_ = ~std::uint64_t{0};
+    // The world rotation and the version it was worked out for: the directions of an object
+    // (forward, right) are read many times a frame, each a walk up the parents otherwise.
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable std::uint64_t rotationVersion_ = ~std::uint64_t{0};
+    // The inverse of the world rotation, and its version: children are turned in their parent's
+    // frame every frame (a body segment facing the one ahead), under parents that rarely turn.
+    mutable glm::quat inverseRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable std::uint64_t inverseRotationVersion_ = ~std::uint64_t{0};
     static inline std::uint64_t writeCount_ = 0;
 };
 

@@ -55,7 +55,9 @@ glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up) {
     }
     glm::vec3 f = direction / len;
     glm::vec3 u = up;
-    if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f) {
+    // Straight up, the usual case, is its own normal.
+    const bool plainUp = u.x == 0.f && u.y == 1.f && u.z == 0.f;
+    if (std::abs(glm::dot(f, plainUp ? u : glm::normalize(u))) > 0.9999f) {
         u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
     }
     glm::vec3 r = glm::normalize(glm::cross(u, f));

@@ -23,6 +23,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     }
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = object.get();
+    raw->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
     if (parent) {
         raw->parent_ = parent;
@@ -76,19 +77,30 @@ void Scene::removeRoot(GameObject* object) {
 }
 
 std::unique_ptr<GameObject> Scene::release(GameObject* object) {
-    auto it = std::find_if(objects_.begin(), objects_.end(),
-                           [object](const auto& o) { return o.get() == object; });
-    if (it == objects_.end()) {
+    const std::size_t slot = object->sceneSlot_;
+    if (slot >= objects_.size() || objects_[slot].get() != object) {
         return nullptr;
     }
-    std::unique_ptr<GameObject> out = std::move(*it);
-    objects_.erase(it);
+    std::unique_ptr<GameObject> out = std::move(objects_[slot]);
+    ++holes_;
     return out;
 }
 
 void Scene::adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
+    object->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
+}
+
+void Scene::closeHoles() {
+    if (holes_ * 2 <= objects_.size()) {
+        return;
+    }
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        objects_[i]->sceneSlot_ = i;
+    }
+    holes_ = 0;
 }
 
 } // namespace platform

@@ -36,7 +36,7 @@ public:
     bool building() const { return buildDepth_ > 0; }
 
     const std::vector<GameObject*>& roots() const { return roots_; }
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - holes_; }
     // Finds a top-level object by name, or a path from it ("Canvas/Panel/Label").
     GameObject* Find(std::string_view path) const;
 
@@ -46,15 +46,21 @@ private:
 
     void addRoot(GameObject* object);
     void removeRoot(GameObject* object);
+    // Takes an object out of the scene's ownership (null when the scene does not own it).
     std::unique_ptr<GameObject> release(GameObject* object);
     void adopt(std::unique_ptr<GameObject> object);
+    // Closes up the places of released objects once they are half of the list.
+    void closeHoles();
 
     Engine* engine_;
     int buildIndex_;
     std::string name_;
     int buildDepth_ = 0;
     bool closing_ = false; // being dropped: nothing new in it comes to life
+    // In the order made (or adopted). A released object leaves an empty place, so that taking
+    // one out costs the same however many the scene holds; each object knows its place.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::size_t holes_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> built_; // made during the current build
 };

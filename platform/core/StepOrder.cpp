@@ -9,17 +9,44 @@
 namespace platform {
 
 namespace {
-// Beyond this many removed objects (or components) a rebuild is cheaper than erasing each.
-constexpr std::size_t kInPlaceRemovals = 8;
-
-// Removed objects are most often recent spawns, near the end: look for each from the back.
-template <class T> void eraseAll(std::vector<T*>& list, const std::vector<const void*>& gone) {
-    for (const void* item : gone) {
-        auto it = std::find(list.rbegin(), list.rend(), static_cast<const T*>(item));
-        if (it != list.rend()) {
-            list.erase(std::next(it).base());
+// The places of `gone` in `list`, a list in order-index order whose entries belong to objects
+// (several entries may share one): found by halving, and checked to be the very object's, as an
+// object that was never walked keeps the index of another. `ownerOf` gives the object of an
+// entry and `indexOf` the order index of an object (the index is a private of the objects,
+// which the order alone reads).
+template <class T, class OwnerOf, class IndexOf>
+void placesOf(const std::vector<T*>& list, const std::vector<GameObject*>& gone, OwnerOf ownerOf,
+              IndexOf indexOf, std::vector<std::size_t>& out) {
+    for (const GameObject* o : gone) {
+        const std::size_t index = indexOf(o);
+        auto it = std::lower_bound(list.begin(), list.end(), index, [&](T* item, std::size_t i) {
+            return indexOf(ownerOf(item)) < i;
+        });
+        for (; it != list.end() && indexOf(ownerOf(*it)) == index; ++it) {
+            if (ownerOf(*it) == o) {
+                out.push_back(static_cast<std::size_t>(it - list.begin()));
+            }
         }
     }
+}
+
+// Removes the entries at `places` (in any order), keeping the order of the rest.
+template <class T> void eraseAt(std::vector<T*>& list, std::vector<std::size_t>& places) {
+    if (places.empty()) {
+        return;
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::size_t kept = places.front();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::size_t from = places[i] + 1;
+        const std::size_t to = i + 1 < places.size() ? places[i + 1] : list.size();
+        for (std::size_t j = from; j < to; ++j) {
+            list[kept++] = list[j];
+        }
+    }
+    list.resize(kept);
+    places.clear();
 }
 } // namespace
 
@@ -66,22 +93,18 @@ void StepOrder::removing(const std::vector<GameObject*>& objects) {
     if (dirty_) {
         return;
     }
-    std::vector<const void*> gone;
-    std::vector<const void*> goneComponents;
-    for (GameObject* o : objects) {
-        gone.push_back(o);
-        for (const auto& c : o->components()) {
-            goneComponents.push_back(c.get());
-        }
+    // Each removed object sits in the lists at its order index: it and its components are
+    // erased where they are, which costs the same however many objects the scene holds.
+    std::vector<std::size_t> places;
+    const auto indexOf = [](const GameObject* o) { return o->orderIndex_; };
+    placesOf(
+        objects_, objects, [](GameObject* o) { return o; }, indexOf, places);
+    eraseAt(objects_, places);
+    for (std::vector<Component*>* list : {&fixed_, &update_, &late_}) {
+        placesOf(
+            *list, objects, [](Component* c) { return c->gameObject_; }, indexOf, places);
+        eraseAt(*list, places);
     }
-    if (gone.size() > kInPlaceRemovals || goneComponents.size() > kInPlaceRemovals) {
-        invalidate();
-        return;
-    }
-    eraseAll(objects_, gone);
-    eraseAll(fixed_, goneComponents);
-    eraseAll(update_, goneComponents);
-    eraseAll(late_, goneComponents);
 }
 
 void StepOrder::add(GameObject& root) {

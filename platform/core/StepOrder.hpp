@@ -12,7 +12,7 @@ class Scene;
 // The objects of one scene in scene order (top level in order, depth first) and, per step
 // hook, the components that have it: what the frame walks and what orders the results of tag
 // look-ups. Changes to the hierarchy mark it for a rebuild; the common cases of a frame, a copy
-// spawned at the top level and a few objects removed, are applied in place, so a scene of ten
+// spawned at the top level and objects removed, are applied in place, so a scene of ten
 // thousand objects does not pay a full walk for each. Every object walked gets an order index
 // that rises along the order, and removals in place leave the others' as they are, so in a
 // synced order the lower index comes first.

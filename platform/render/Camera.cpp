@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <bit>
 #include <cmath>
 
 namespace platform {
@@ -58,9 +59,24 @@ float Camera::aspect() const {
 
 glm::mat4 Camera::viewMatrix() const {
     const GameObject& o = gameObject();
-    glm::mat4 world = glm::mat4_cast(o.rotation());
-    world[3] = glm::vec4(o.position(), 1.f);
-    return glm::inverse(world);
+    const std::uint64_t version = o.transformVersion();
+    if (version != viewVersion_) {
+        glm::mat4 world = glm::mat4_cast(o.rotation());
+        world[3] = glm::vec4(o.position(), 1.f);
+        view_ = glm::inverse(world);
+        viewVersion_ = version;
+    }
+    return view_;
+}
+
+float Camera::halfFovTangent() const {
+    const auto bits = std::bit_cast<std::uint32_t>(fieldOfView);
+    if (!tangentKnown_ || bits != tangentFov_) {
+        tangent_ = std::tan(glm::radians(fieldOfView) * 0.5f);
+        tangentFov_ = bits;
+        tangentKnown_ = true;
+    }
+    return tangent_;
 }
 
 glm::mat4 Camera::projectionMatrix(float aspectRatio) const {
@@ -73,7 +89,7 @@ glm::mat4 Camera::projectionMatrix(float aspectRatio) const {
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     glm::vec4 local = viewMatrix() * glm::vec4(world, 1.f);
-    float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    float t = halfFovTangent();
     float z = local.z;
     // A point on the camera plane has no projection; nudge it so the result stays finite.
     float w = std::fabs(z) < 1e-6f ? (z < 0.f ? -1e-6f : 1e-6f) : z;
@@ -89,7 +105,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
-    float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    float t = halfFovTangent();
     float ndcX = screen.x / static_cast<float>(Screen::width()) * 2.f - 1.f;
     float ndcY = screen.y / static_cast<float>(Screen::height()) * 2.f - 1.f;
     glm::vec3 local{ndcX * t * aspect() * screen.z, ndcY * t * screen.z, screen.z};
@@ -98,7 +114,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
-    float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    float t = halfFovTangent();
     float ndcX = screen.x / static_cast<float>(Screen::width()) * 2.f - 1.f;
     float ndcY = screen.y / static_cast<float>(Screen::height()) * 2.f - 1.f;
     glm::vec3 dir = glm::normalize(glm::vec3{ndcX * t * aspect(), ndcY * t, 1.f});

@@ -8,6 +8,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
+
 namespace platform {
 
 // A perspective view from its object along the object's forward (+z), with +x to the right of
@@ -54,6 +56,18 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Tangent of half the field of view, kept for the field of view it was worked out for.
+    float halfFovTangent() const;
+
+    // The view matrix for the transform version it was worked out for: markers ask for many
+    // points a frame from a camera that moves once.
+    mutable glm::mat4 view_{1.f};
+    mutable std::uint64_t viewVersion_ = ~std::uint64_t{0};
+    mutable float tangent_ = 0.f;
+    mutable std::uint32_t tangentFov_ = 0; // the bits of fieldOfView for tangent_
+    mutable bool tangentKnown_ = false;
 };
 
 } // namespace platform

@@ -47,6 +47,7 @@ void OffScreenIndicator::Refresh(const Camera* camera) {
             // Just above the target, pointing down at it, and never up in the band.
             position_.y = std::min(p.y + size * 0.75f, h - size * 0.5f);
             angle_ = -90.f;
+            pointed_ = false;
         }
         return;
     }
@@ -64,8 +65,13 @@ void OffScreenIndicator::Refresh(const Camera* camera) {
     float sx = std::fabs(d.x) > 1e-6f ? hx / std::fabs(d.x) : 1e30f;
     float sy = std::fabs(d.y) > 1e-6f ? hy / std::fabs(d.y) : 1e30f;
     position_ = centre + d * std::min(sx, sy);
-    angle_ = std::atan2(d.y, d.x) * 180.f / glm::pi<float>();
+    pointing_ = d;
+    pointed_ = true;
     shown_ = true;
+}
+
+float OffScreenIndicator::angle() const {
+    return pointed_ ? std::atan2(pointing_.y, pointing_.x) * 180.f / glm::pi<float>() : angle_;
 }
 
 void OffScreenIndicator::OnEnable() {

@@ -34,7 +34,7 @@ public:
     bool isShown() const { return shown_; }
     bool isOffScreen() const { return offScreen_; }
     glm::vec2 screenPosition() const { return position_; }
-    float angle() const { return angle_; }
+    float angle() const;
 
     // Recomputes against `camera` (the main camera when null).
     void Refresh(const Camera* camera = nullptr);
@@ -46,6 +46,10 @@ private:
     bool shown_ = false;
     bool offScreen_ = false;
     glm::vec2 position_{0.f};
+    // The way the arrow points, as a direction on the screen; its angle is worked out when
+    // asked for (the drawing asks, the headless game does not). Unset: the fixed angle_.
+    glm::vec2 pointing_{0.f};
+    bool pointed_ = false;
     float angle_ = 0.f;
 };
 

@@ -109,7 +109,8 @@ void ParticleSystem::spawn() {
 }
 
 void ParticleSystem::simulate(float dt) {
-    if (dt <= 0.f) {
+    // Most effects wait, played out, for their next burst: nothing of them moves.
+    if (dt <= 0.f || (!playing_ && particles_.empty())) {
         return;
     }
     glm::vec3 gravity{0.f, -9.81f * gravityModifier * dt, 0.f};

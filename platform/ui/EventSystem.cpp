@@ -19,19 +19,19 @@ bool takesRaycasts(const GameObject& o) {
         if (!c->enabled()) {
             continue;
         }
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (const auto* image = component_cast<Image>(c.get())) {
             if (image->raycastTarget) {
                 return true;
             }
-        } else if (const auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+        } else if (const auto* raw = component_cast<RawImage>(c.get())) {
             if (raw->raycastTarget) {
                 return true;
             }
-        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+        } else if (const auto* text = component_cast<Text>(c.get())) {
             if (text->raycastTarget) {
                 return true;
             }
-        } else if (dynamic_cast<const Button*>(c.get())) {
+        } else if (component_cast<Button>(c.get())) {
             return true;
         }
     }

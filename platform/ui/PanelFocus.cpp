@@ -1,13 +1,17 @@
 #include "platform/ui/PanelFocus.hpp"
 
+#include "platform/core/ComponentScan.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/InputSystem.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Panel.hpp"
-#include "platform/ui/UiSystem.hpp"
+#include "platform/ui/UiRect.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace platform {
@@ -44,18 +48,80 @@ glm::vec2 stickStep(glm::vec2 now, glm::vec2 before) {
 
 } // namespace
 
+void PanelFocus::findControls() {
+    const std::uint64_t version = Engine::current().structureVersion();
+    if (version == controlsVersion_) {
+        return;
+    }
+    controlsVersion_ = version;
+    controls_.clear();
+    static ComponentScan<Panel> panels;
+    static ComponentScan<Button> buttons;
+    auto mark = [this](const GameObject* o) {
+        for (; o; o = o->parent()) {
+            controls_.push_back(o);
+        }
+    };
+    for (const auto& [o, p] : panels.found()) {
+        mark(o);
+    }
+    for (const auto& [o, b] : buttons.found()) {
+        mark(o);
+    }
+    std::sort(controls_.begin(), controls_.end(), std::less<>());
+    controls_.erase(std::unique(controls_.begin(), controls_.end()), controls_.end());
+}
+
+bool PanelFocus::leadsToControl(const GameObject& o) const {
+    return std::binary_search(controls_.begin(), controls_.end(), &o, std::less<>());
+}
+
 void PanelFocus::gather(std::vector<Candidate>& out) {
     Panel* front = nullptr;
     std::vector<std::pair<Candidate, Panel*>> buttons;
-    UiSystem::forEachActive([&](GameObject& o, const ScreenRect& rect) {
-        if (const Panel* p = o.GetComponent<Panel>(); p && p->enabled()) {
-            front = o.GetComponent<Panel>(); // later panels draw on top
+    findControls();
+    // What UiSystem::forEachActive visits, less the branches without a panel or a button.
+    const auto visit = [&](GameObject& o, const ScreenRect& rect) {
+        // The object's first panel and first button, in one look at its components.
+        Panel* p = nullptr;
+        Button* b = nullptr;
+        for (const auto& c : o.components()) {
+            if (!p) {
+                p = component_cast<Panel>(c.get());
+            }
+            if (!b) {
+                b = component_cast<Button>(c.get());
+            }
         }
-        Button* b = o.GetComponent<Button>();
+        if (p && p->enabled()) {
+            front = p; // later panels draw on top
+        }
         if (b && b->isActiveAndEnabled() && b->interactable && onScreen(rect)) {
             buttons.push_back({{b, rect}, o.GetComponentInParent<Panel>()});
         }
-    });
+    };
+    const auto walk = [&](const auto& self, GameObject& o, const UiRect::Layout& parent,
+                          bool root) -> void {
+        if (!o.activeInHierarchy() || o.isDestroyed() || !leadsToControl(o)) {
+            return;
+        }
+        const Canvas* canvas = o.GetComponent<Canvas>();
+        // A nested canvas is walked in its own turn.
+        if (!root && canvas && canvas->enabled()) {
+            return;
+        }
+        const UiRect::Layout layout = UiRect::layoutIn(
+            parent, o, canvas, canvas || !o.parent() ? nullptr : o.GetComponent<UiRect>());
+        visit(o, layout.screenRect());
+        for (std::size_t i = 0; i < o.childCount(); ++i) {
+            if (GameObject* child = o.child(i)) {
+                self(self, *child, layout, false);
+            }
+        }
+    };
+    for (Canvas* canvas : Canvas::active()) {
+        walk(walk, canvas->gameObject(), UiRect::Layout{}, true);
+    }
     front_ = front;
     for (const auto& [candidate, panel] : buttons) {
         if (front && panel == front) {

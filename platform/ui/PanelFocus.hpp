@@ -5,11 +5,13 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform {
 
 class Button;
+class GameObject;
 class InputSystem;
 class Panel;
 
@@ -39,6 +41,14 @@ private:
         ScreenRect rect;
     };
     void gather(std::vector<Candidate>& out);
+    // The objects holding a panel or a button, and every ancestor of theirs, in address order,
+    // for the structure version they were found at: the walk for the focus goes down these alone,
+    // as the rest of the interface holds nothing it looks for.
+    void findControls();
+    bool leadsToControl(const GameObject& o) const;
+
+    std::vector<const GameObject*> controls_;
+    std::uint64_t controlsVersion_ = 0;
     void move(const std::vector<Candidate>& candidates, glm::vec2 direction);
     void next(const std::vector<Candidate>& candidates);
 

@@ -46,13 +46,19 @@ UiRect::Layout UiRect::layoutOf(const GameObject& object) {
 }
 
 UiRect::Layout UiRect::layoutIn(const Layout& p, const GameObject& object) {
-    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return layoutIn(p, object, canvas,
+                    canvas || !object.parent() ? nullptr : object.GetComponent<UiRect>());
+}
+
+UiRect::Layout UiRect::layoutIn(const Layout& p, const GameObject& object, const Canvas* canvas,
+                                const UiRect* r) {
+    if (canvas) {
         return screenLayout(canvas->scaleFactor());
     }
     if (!object.parent()) {
         return screenLayout(1.f);
     }
-    const UiRect* r = object.GetComponent<UiRect>();
     if (!r) {
         return p;
     }
@@ -89,9 +95,16 @@ void UiRect::placePivotAt(glm::vec2 pixel) {
     // ancestors' scales), so one probe gives the slope that puts the pivot on the pixel.
     GameObject& element = gameObject();
     const glm::vec3 local = element.localPosition();
-    const glm::vec2 at = screenPivot();
+    // The parents' layout does not move with the element: it is worked out once for both looks.
+    const bool top = element.GetComponent<Canvas>() || !element.parent();
+    const Layout parent = top ? Layout{} : layoutOf(*element.parent());
+    const auto pivotNow = [&] {
+        const Layout l = layoutIn(parent, element);
+        return l.map(l.rect.min + l.rect.size() * pivot);
+    };
+    const glm::vec2 at = pivotNow();
     element.setLocalPosition(local + glm::vec3(1.f, 1.f, 0.f));
-    const glm::vec2 slope = screenPivot() - at;
+    const glm::vec2 slope = pivotNow() - at;
     glm::vec3 placed = local;
     if (std::abs(slope.x) > 1e-6f) {
         placed.x += (pixel.x - at.x) / slope.x;

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class Canvas;
+
 // The anchored rectangle of a UI element, in the reference pixels of its canvas. Anchors are
 // fractions of the parent rectangle (min = max: a fixed-size element pinned to that point;
 // apart: it stretches with the parent); `anchoredPosition` places the pivot relative to the
@@ -49,6 +51,10 @@ public:
     static Layout layoutOf(const GameObject& object);
     // `object`'s layout inside its parent's.
     static Layout layoutIn(const Layout& parent, const GameObject& object);
+    // The same, given the object's first Canvas and first UiRect (null where it has none), for a
+    // walk that has looked at the object's components already.
+    static Layout layoutIn(const Layout& parent, const GameObject& object, const Canvas* canvas,
+                           const UiRect* rect);
 };
 
 } // namespace platform

@@ -22,13 +22,22 @@ void visitTree(GameObject& o, const UiRect::Layout& parent, const Visitor& visit
     if (!o.activeInHierarchy() || o.isDestroyed()) {
         return;
     }
-    // A nested canvas draws in its own turn.
-    if (!root) {
-        if (const Canvas* c = o.GetComponent<Canvas>(); c && c->enabled()) {
-            return;
+    // The object's first canvas and first rectangle, in one look at its components.
+    const Canvas* canvas = nullptr;
+    const UiRect* rect = nullptr;
+    for (const auto& c : o.components()) {
+        if (!canvas) {
+            canvas = component_cast<Canvas>(c.get());
+        }
+        if (!rect) {
+            rect = component_cast<UiRect>(c.get());
         }
     }
-    const UiRect::Layout layout = UiRect::layoutIn(parent, o);
+    // A nested canvas draws in its own turn.
+    if (!root && canvas && canvas->enabled()) {
+        return;
+    }
+    const UiRect::Layout layout = UiRect::layoutIn(parent, o, canvas, rect);
     visit(o, layout.screenRect());
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         if (GameObject* child = o.child(i)) {

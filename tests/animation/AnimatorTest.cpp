@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,64 @@ TEST_F(AnimatorTest, TracksWriteOnlyWhatChanges) {
     frames(1);
     EXPECT_EQ(model.localPosition(), glm::vec3(0.f, 1.f, 0.f));
     EXPECT_NEAR(model.localEulerAngles().y, 30.f, 1e-3f);
+}
+
+// A rotation track poses its target with exactly the rotation its angles make, frame after
+// frame: while the angles hold, when they start to turn, when they come back to a pose held
+// before, and after a change of state to a clip that turns the same part otherwise.
+TEST_F(AnimatorTest, RotationsArePosedExactlyAsTheirAnglesMakeThemThroughHoldsAndStates) {
+    GameObject& head = engine.activeScene().CreateObject("Head", &obj);
+    GameObject& other = engine.activeScene().CreateObject("Other");
+    GameObject& otherHead = engine.activeScene().CreateObject("Head", &other);
+    AnimationClip nod("Nod", 1.f, true);
+    nod.tracks.push_back({"Head",
+                          AnimatedProperty::Rotation,
+                          {{0.f, {0.f, 30.f, 0.f}},
+                           {0.4f, {0.f, 30.f, 0.f}},
+                           {0.7f, {80.f, -20.f, 45.f}},
+                           {1.f, {0.f, 30.f, 0.f}}}});
+    AnimationClip shake("Shake", 0.5f, true);
+    shake.tracks.push_back({"Head",
+                            AnimatedProperty::Rotation,
+                            {{0.f, {0.f, -15.f, 5.f}}, {0.5f, {0.f, 15.f, -5.f}}}});
+    AnimatorController c("Head");
+    c.addBool("shake");
+    c.addState("Nod", &nod);
+    c.addState("Shake", &shake);
+    c.addTransition("Nod", "Shake").ifTrue("shake");
+    c.addTransition("Shake", "Nod").ifFalse("shake");
+    Animator& a = animator(&c);
+    // A second animator plays the same clip half a loop behind.
+    auto& b = other.AddComponent<Animator>();
+    b.clip = &nod;
+    frames(1);
+    b.Play("Nod", 0.5f);
+    // The clock an animator keeps: seconds in its state, in steps of the frame time.
+    const double step = static_cast<double>(0.05f);
+    auto expected = [](const AnimationClip& clip, double seconds) {
+        const double length = clip.playLength();
+        const float local = static_cast<float>(std::fmod(seconds, length));
+        return glm::normalize(quatFromEuler(clip.tracks[0].evaluate(local)));
+    };
+    auto same = [](const glm::quat& x, const glm::quat& y) {
+        return x.x == y.x && x.y == y.y && x.z == y.z && x.w == y.w;
+    };
+    double aTime = step;
+    double bTime = 0.5;
+    const AnimationClip* aClip = &nod;
+    for (int frame = 0; frame < 80; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 30 || frame == 55) {
+            a.SetBool("shake", frame == 30);
+        }
+        frames(1);
+        const AnimationClip* now = a.currentStateName() == "Shake" ? &shake : &nod;
+        aTime = now == aClip ? aTime + step : 0.0;
+        aClip = now;
+        bTime += step;
+        EXPECT_TRUE(same(head.localRotation(), expected(*aClip, aTime)));
+        EXPECT_TRUE(same(otherHead.localRotation(), expected(nod, bTime)));
+    }
 }
 
 // Animators step (and send their events) in the order they were switched on, however many

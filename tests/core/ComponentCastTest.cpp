@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.hpp"
 
+#include <utility>
+
 namespace coretest {
 namespace {
 
@@ -50,6 +52,40 @@ TEST_F(ComponentLookups, FindThroughEveryBaseOfEveryClassAsDynamicCastDoes) {
         EXPECT_EQ(c.GetComponent<Mixed>(), nullptr);
         EXPECT_EQ(a.GetComponents<Listener>().size(), 1u);
         EXPECT_EQ(a.GetComponents<platform::Component>().size(), 2u);
+    }
+}
+
+// More classes than the kept answers have room for, two kinds among them, asked about over and
+// over in changing orders: every answer is still the one dynamic_cast gives.
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 3;
+};
+template <int N> struct Numbered : platform::Component {};
+template <int N> struct NumberedMarked : Counted, platform::Component, Marked {};
+
+template <int... N> void addEvery(platform::GameObject& o, std::integer_sequence<int, N...>) {
+    (o.AddComponent<Numbered<N>>(), ...);
+    (o.AddComponent<NumberedMarked<N>>(), ...);
+}
+
+TEST_F(ComponentLookups, AgreeWithDynamicCastAcrossMoreClassesThanTheyKeep) {
+    GameObject& o = scene().CreateObject("Many");
+    addEvery(o, std::make_integer_sequence<int, 160>{});
+    const auto& all = o.components();
+    ASSERT_EQ(all.size(), 320u);
+    for (int round = 0; round < 4; ++round) {
+        // Forwards, backwards, and by a stride that mixes the classes up.
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const std::size_t i = round == 1 ? all.size() - 1 - k : (k * 97 * round) % all.size();
+            platform::Component* c = all[i].get();
+            EXPECT_EQ(platform::component_cast<Marked>(c), dynamic_cast<Marked*>(c)) << i;
+            EXPECT_EQ(platform::component_cast<Counted>(c), dynamic_cast<Counted*>(c)) << i;
+            EXPECT_EQ(platform::component_cast<Plain>(c), nullptr) << i;
+            EXPECT_EQ(platform::component_cast<platform::Component>(c), c) << i;
+        }
+        EXPECT_EQ(o.GetComponents<Marked>().size(), 160u);
+        EXPECT_EQ(o.GetComponent<Marked>()->mark, 3);
     }
 }
 

@@ -14,6 +14,12 @@ namespace {
 
 using platform::Ref;
 
+// A kind of component with classes of its own, for scans of a base class.
+class Marker : public platform::Component {};
+class RedMarker : public Marker {};
+class BlueMarker : public Marker {};
+class Unmarked : public platform::Component {};
+
 class ComponentScans : public CoreFixture {
 protected:
     // What the scan must give: a walk of every object with GetComponent, as game code does it.
@@ -131,6 +137,56 @@ TEST_F(ComponentScans, AgreeWithAWalkThroughEveryKindOfChange) {
             ASSERT_EQ(scan.found(), walk()) << "after a frame, round " << round;
         }
     }
+}
+
+// A scan of a base class finds each object once, with the first component of any class of the
+// kind in the object's own order, also while objects come, go, move and change scenes.
+TEST_F(ComponentScans, OfABaseClassFindTheFirstComponentOfAnyClassOfTheKind) {
+    useScenes({"One"},
+              {[](platform::Scene& s) { s.CreateObject("Plain").AddComponent<BlueMarker>(); }});
+    for (int i = 0; i < 8; ++i) {
+        objects.emplace_back(&scene().CreateObject("O" + std::to_string(i)));
+    }
+    platform::ComponentScan<Marker> markers;
+    platform::ComponentScan<RedMarker> reds;
+    auto walkFor = [this]<class T>(T*) {
+        std::vector<std::pair<GameObject*, T*>> out;
+        engine.forEachObject([&](GameObject& o) {
+            if (T* m = o.GetComponent<T>()) {
+                out.emplace_back(&o, m);
+            }
+        });
+        return out;
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 150) {
+            ASSERT_TRUE(engine.loadNow(0).ok());
+        }
+        change();
+        if (GameObject* o = pick()) {
+            switch (random.rangeInt(0, 4)) {
+            case 0:
+                o->AddComponent<RedMarker>();
+                break;
+            case 1:
+                o->AddComponent<BlueMarker>();
+                break;
+            case 2:
+                o->AddComponent<Marker>();
+                break;
+            default:
+                o->AddComponent<Unmarked>();
+                break;
+            }
+        }
+        ASSERT_EQ(markers.found(), walkFor(static_cast<Marker*>(nullptr)));
+        ASSERT_EQ(reds.found(), walkFor(static_cast<RedMarker*>(nullptr)));
+        if (round % 4 == 0) {
+            engine.step(kFrame);
+        }
+    }
+    EXPECT_FALSE(markers.found().empty());
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "platform/core/Subsystem.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace coretest {
 namespace {
 
@@ -179,6 +183,83 @@ TEST_F(Removal, RemovingTwiceOrInsideRemovalHooksIsHarmless) {
     engine.step(kFrame);
     EXPECT_EQ(take(), (Lines{"A:OnDisable", "A:OnDestroy", "B:OnDisable", "B:OnDestroy"}));
     EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+// Notes its object's name when it is deleted, so the order of deletion can be read.
+class Farewell : public platform::Component {
+public:
+    static std::vector<std::string>& deleted() {
+        static std::vector<std::string> names;
+        return names;
+    }
+    ~Farewell() override { deleted().push_back(name); }
+    std::string name;
+};
+
+// Removals of pieces small and large, with objects moved to the survivors and made in between,
+// keep every count and delete each piece last made first, as the scene is at its close.
+TEST_F(Removal, PiecesOfAnySizeAreDeletedLastMadeFirstAndTheCountsFollow) {
+    auto piece = [this](const std::string& name, int parts) {
+        GameObject& root = scene().CreateObject(name);
+        root.AddComponent<Farewell>().name = name;
+        for (int i = 1; i < parts; ++i) {
+            const std::string part = name + "." + std::to_string(i);
+            // Odd parts under the root, even ones under the first: the order made is not
+            // the order of the hierarchy, and a large piece goes in the order made.
+            GameObject* parent = i % 2 || i == 1 ? &root : root.child(0);
+            scene().CreateObject(part, parent).AddComponent<Farewell>().name = part;
+        }
+        return &root;
+    };
+    // The order a piece's objects were made in, last first.
+    auto lastFirst = [](const std::string& name, int parts) {
+        std::vector<std::string> out;
+        for (int i = parts - 1; i > 0; --i) {
+            out.push_back(name + "." + std::to_string(i));
+        }
+        out.push_back(name);
+        return out;
+    };
+    Farewell::deleted().clear();
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 6; ++i) {
+        pieces.push_back(piece("P" + std::to_string(i), i % 2 ? 3 : 12));
+    }
+    settle();
+    EXPECT_EQ(scene().objectCount(), 45u);
+    engine.DontDestroyOnLoad(*pieces[1]);
+    EXPECT_EQ(scene().objectCount(), 42u);
+    EXPECT_EQ(engine.survivorScene().objectCount(), 3u);
+
+    const std::pair<int, int> removals[] = {{2, 12}, {3, 3}, {0, 12}};
+    for (const auto& [index, parts] : removals) {
+        SCOPED_TRACE(index);
+        Farewell::deleted().clear();
+        const std::size_t before = scene().objectCount();
+        engine.Destroy(*pieces[static_cast<std::size_t>(index)]);
+        settle();
+        EXPECT_EQ(Farewell::deleted(), lastFirst("P" + std::to_string(index), parts));
+        EXPECT_EQ(scene().objectCount(), before - static_cast<std::size_t>(parts));
+        pieces.push_back(piece("N" + std::to_string(index), 2));
+    }
+    // The rest go as the scene closes: everything still there, last made first.
+    Farewell::deleted().clear();
+    const std::size_t left = scene().objectCount();
+    EXPECT_EQ(left, 42u - 27u + 6u);
+    useScenes({"Empty"}, {[](platform::Scene&) {}});
+    ASSERT_TRUE(engine.loadNow(0).ok());
+    std::vector<std::string> expected;
+    for (const char* name : {"N0", "N3", "N2"}) {
+        const auto made = lastFirst(name, 2);
+        expected.insert(expected.end(), made.begin(), made.end());
+    }
+    for (const char* name : {"P5", "P4"}) {
+        const int parts = std::string(name) == "P5" ? 3 : 12;
+        const auto made = lastFirst(name, parts);
+        expected.insert(expected.end(), made.begin(), made.end());
+    }
+    EXPECT_EQ(Farewell::deleted(), expected);
+    EXPECT_EQ(engine.survivorScene().objectCount(), 3u);
 }
 
 } // namespace

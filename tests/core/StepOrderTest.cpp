@@ -130,6 +130,73 @@ TEST_F(StepOrder, StepsFollowSceneOrderThroughSpawnsMovesAndRemovals) {
     }
 }
 
+TEST_F(StepOrder, RemovedPiecesOfAnySizeLeaveTheRestInOrder) {
+    // Pieces as big as a crowd member (a root with a dozen parts, some with two probes) among
+    // small ones, removed a few at a time, in the middle, at the ends and just after a spawn.
+    platform::Random rng(5);
+    auto piece = [this](int parts) {
+        GameObject& root = spawn();
+        root.setTag("Enemy");
+        GameObject* at = &root;
+        for (int i = 0; i < parts; ++i) {
+            GameObject& part = spawn(i % 3 == 0 ? &root : at);
+            if (i % 4 == 1) {
+                add(part);
+            }
+            part.setTag(i % 2 ? "Enemy" : "Untagged");
+            at = &part;
+        }
+        return Ref<GameObject>(&root);
+    };
+    std::vector<Ref<GameObject>> pieces;
+    for (int i = 0; i < 12; ++i) {
+        pieces.push_back(piece(i % 3 == 0 ? 12 : i % 3));
+    }
+    engine.step(kFrame);
+    take();
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        std::erase_if(pieces, [](const Ref<GameObject>& r) { return !r; });
+        for (int k = rng.rangeInt(0, 4); k > 0 && !pieces.empty(); --k) {
+            const auto i =
+                static_cast<std::size_t>(rng.rangeInt(0, static_cast<int>(pieces.size())));
+            if (GameObject* o = pieces[i].get()) {
+                engine.Destroy(*o);
+            }
+        }
+        if (frame % 3 == 0) {
+            pieces.push_back(piece(rng.rangeInt(0, 14)));
+        }
+        if (frame % 5 == 4 && !pieces.empty() && pieces.back()) {
+            engine.Destroy(*pieces.back().get()); // spawned and removed before it was walked
+        }
+        const Lines expected = expectedOrder();
+        engine.step(kFrame);
+        const Lines journal = take();
+        EXPECT_EQ(stepped(journal, "Update"), expected);
+        EXPECT_EQ(stepped(journal, "LateUpdate"), expected);
+        // A walk over every object and tag look-ups read the same order: every object (every
+        // one tagged), in scene order.
+        std::vector<GameObject*> all;
+        std::vector<GameObject*> tagged;
+        std::vector<GameObject*> stack(scene().roots().rbegin(), scene().roots().rend());
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            all.push_back(o);
+            if (o->CompareTag("Enemy") && o->activeInHierarchy()) {
+                tagged.push_back(o);
+            }
+            stack.insert(stack.end(), o->children().rbegin(), o->children().rend());
+        }
+        std::vector<GameObject*> walked;
+        engine.forEachObject([&](GameObject& o) { walked.push_back(&o); });
+        EXPECT_EQ(walked, all);
+        EXPECT_EQ(platform::FindGameObjectsWithTag("Enemy"), tagged);
+        EXPECT_EQ(platform::FindWithTag("Enemy"), tagged.empty() ? nullptr : tagged.front());
+    }
+}
+
 TEST_F(StepOrder, LookupsInsideAStepSeeMovesAtOnceWithoutDisturbingTheWalk) {
     CoreProbe& a = probe("A");
     CoreProbe& b = probe("B");

@@ -3,13 +3,18 @@
 #include "platform/core/MathUtil.hpp"
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <iterator>
 
 namespace coretest {
 namespace {
 
 using platform::eulerFromQuat;
+using platform::GameObject;
 using platform::quatFromEuler;
 
 bool near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
@@ -165,6 +170,84 @@ TEST_F(Transforms, MovingAnAncestorBumpsTheVersionOfEverythingUnderIt) {
     EXPECT_GT(child.transformVersion(), childVersion);
     EXPECT_EQ(other.transformVersion(), otherVersion);
     EXPECT_NEAR(child.position().y - before.y, 51.f, 1e-3f); // 50 up from (5,-1,2)'s y of -1
+}
+
+// What the world rotation and matrix of `o` are, worked out afresh from the local values up the
+// chain of parents.
+glm::quat freshRotation(const GameObject& o) {
+    return o.parent() ? glm::normalize(freshRotation(*o.parent()) * o.localRotation())
+                      : o.localRotation();
+}
+glm::mat4 freshWorld(const GameObject& o) {
+    glm::mat4 local = glm::translate(glm::mat4(1.f), o.localPosition()) *
+                      glm::mat4_cast(o.localRotation()) *
+                      glm::scale(glm::mat4(1.f), o.localScale());
+    return o.parent() ? freshWorld(*o.parent()) * local : local;
+}
+template <class T> bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST_F(Transforms, WorldValuesReadAgainFollowEveryWriteAlongTheChain) {
+    GameObject& parent = nestedParent();
+    GameObject& grand = *parent.parent();
+    GameObject& child = scene().CreateObject("Child", &parent);
+    child.setLocalPosition({0.5f, -2.f, 4.f});
+    child.setLocalEulerAngles({0.f, 0.f, 10.f});
+    GameObject& elsewhere = scene().CreateObject("Elsewhere");
+    elsewhere.setLocalEulerAngles({0.f, 45.f, 0.f});
+    elsewhere.setLocalScale({1.f, 2.f, 1.f});
+
+    // Each write is followed by reads of every object, so that a value kept from before the
+    // write would be returned if it were not worked out again.
+    const std::function<void()> writes[] = {
+        [&] {
+            grand.setLocalEulerAngles({10.f, 20.f, 30.f});
+        },
+        [&] {
+            parent.setLocalRotation(quatFromEuler({0.f, 75.f, 5.f}));
+        },
+        [&] {
+            child.setRotation(quatFromEuler({3.f, 200.f, 0.f}));
+        },
+        [&] {
+            grand.setLocalPosition({-3.f, 4.f, 1.f});
+        },
+        [&] {
+            parent.setLocalScale({2.f, 1.f, 0.5f});
+        },
+        [&] {
+            grand.Rotate({0.f, 15.f, 0.f});
+        },
+        [&] { parent.SetParent(&elsewhere); },
+        [&] {
+            elsewhere.setLocalEulerAngles({0.f, 100.f, 20.f});
+        },
+        [&] { child.SetParent(&grand, false); },
+        [&] {
+            grand.setPositionAndRotation({1.f, 1.f, 1.f}, quatFromEuler({5.f, 5.f, 5.f}));
+        },
+        [&] { child.SetParent(nullptr); },
+        [&] { child.SetParent(&parent); },
+        [&] {
+            elsewhere.LookAt({10.f, 0.f, -3.f});
+        },
+    };
+    for (std::size_t i = 0; i < std::size(writes); ++i) {
+        writes[i]();
+        for (const GameObject* o : {&grand, &parent, &child, &elsewhere}) {
+            for (int read = 0; read < 2; ++read) {
+                EXPECT_TRUE(sameBits(o->rotation(), freshRotation(*o)))
+                    << o->name() << " after write " << i;
+                EXPECT_TRUE(sameBits(o->localToWorld(), freshWorld(*o)))
+                    << o->name() << " after write " << i;
+                EXPECT_TRUE(sameBits(o->forward(), freshRotation(*o) * glm::vec3(0, 0, 1)))
+                    << o->name() << " after write " << i;
+                EXPECT_TRUE(sameBits(o->position(), glm::vec3(freshWorld(*o)[3])))
+                    << o->name() << " after write " << i;
+            }
+        }
+    }
 }
 
 TEST_F(Transforms, ChildrenKeepTheirOrderAndAreFoundByPath) {

@@ -76,3 +76,42 @@ TEST_F(CameraTest, ScreenSizeChangesTheProjection) {
     EXPECT_NEAR(s.x, 640.f, 1e-3f);
     EXPECT_NEAR(s.y, 360.f, 1e-3f);
 }
+
+TEST_F(CameraTest, ProjectionFollowsTheCameraAndItsFieldOfViewFromFrameToFrame) {
+    // The camera hangs under a rig, as the game's does: moving either one moves the picture.
+    platform::GameObject& rig = scene().CreateObject("Rig");
+    Camera& cam = mainCamera();
+    cam.gameObject().SetParent(&rig);
+    const glm::vec3 target{1.f, 2.f, 20.f};
+    // Where the target lands, worked out from the camera's pose and field of view as they are.
+    auto expected = [&] {
+        const platform::GameObject& o = cam.gameObject();
+        glm::vec3 local = glm::inverse(o.rotation()) * (target - o.position());
+        const float t = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+        return glm::vec3(local.x / (local.z * t * cam.aspect()) * 0.5f + 0.5f,
+                         local.y / (local.z * t) * 0.5f + 0.5f, local.z);
+    };
+    auto check = [&](const char* what) {
+        for (int read = 0; read < 2; ++read) {
+            const glm::vec3 v = cam.WorldToViewportPoint(target);
+            const glm::vec3 e = expected();
+            EXPECT_NEAR(v.x, e.x, 1e-4f) << what;
+            EXPECT_NEAR(v.y, e.y, 1e-4f) << what;
+            EXPECT_NEAR(v.z, e.z, 1e-3f) << what;
+        }
+    };
+    check("at the start");
+    rig.setPosition({0.5f, 0.f, 2.f});
+    check("rig moved");
+    rig.setEulerAngles({0.f, 10.f, 0.f});
+    check("rig turned");
+    cam.gameObject().setLocalEulerAngles({5.f, 0.f, 0.f});
+    check("camera turned");
+    cam.fieldOfView = 35.f;
+    check("narrower field of view");
+    cam.gameObject().setLocalPosition({0.f, 1.f, -1.f});
+    run(0.1f);
+    check("camera moved, frames on");
+    cam.fieldOfView = 80.f;
+    check("wider field of view");
+}

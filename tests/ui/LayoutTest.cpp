@@ -84,6 +84,48 @@ TEST_F(LayoutTest, StretchedPanelFillsItsParentAndChildrenFollowItsScale) {
     expectNear(label.screenRect().min, {30.f, 25.f});
 }
 
+// An element's pivot lands on the pixel asked for, under scaled, moved and stretched parents
+// and on a window of another shape, and the element keeps its place in the layout (only its
+// local position changes).
+TEST_F(LayoutTest, PivotIsPutOnThePixelUnderScaledAndStretchedParents) {
+    UiRect& panel = element("panel");
+    panel.anchorMin = {0.f, 0.f};
+    panel.anchorMax = {1.f, 1.f};
+    panel.sizeDelta = {-40.f, -100.f};
+    UiRect& group = element("group", &panel.gameObject());
+    group.anchorMin = group.anchorMax = {0.25f, 0.75f};
+    group.sizeDelta = {300.f, 200.f};
+    UiRect& bar = element("bar", &group.gameObject());
+    bar.pivot = {0.f, 0.5f};
+    bar.anchoredPosition = {15.f, -8.f};
+    bar.sizeDelta = {120.f, 30.f};
+    struct Case {
+        int w, h;
+        glm::vec3 panelScale;
+        glm::vec3 groupScale;
+        glm::vec2 pixel;
+    };
+    const Case cases[] = {
+        {720, 1280, {1.f, 1.f, 1.f}, {1.f, 1.f, 1.f}, {100.f, 200.f}},
+        {720, 1280, {0.5f, 0.5f, 1.f}, {1.f, 1.f, 1.f}, {360.f, 640.f}},
+        {1080, 1920, {1.f, 2.f, 1.f}, {0.8f, 1.25f, 1.f}, {12.5f, 1800.f}},
+        {1280, 720, {1.5f, 0.75f, 1.f}, {2.f, 2.f, 1.f}, {1000.f, 40.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.w << "x" << c.h << " at " << c.pixel.x << "," << c.pixel.y);
+        Screen::setSize(c.w, c.h);
+        panel.gameObject().setLocalScale(c.panelScale);
+        group.gameObject().setLocalScale(c.groupScale);
+        bar.placePivotAt(c.pixel);
+        // To a hundredth of a pixel: the offset is found from float pixels far from the origin.
+        EXPECT_NEAR(bar.screenPivot().x, c.pixel.x, 1e-2f);
+        EXPECT_NEAR(bar.screenPivot().y, c.pixel.y, 1e-2f);
+        EXPECT_EQ(bar.anchoredPosition, glm::vec2(15.f, -8.f));
+        EXPECT_EQ(bar.gameObject().localPosition().z, 0.f);
+    }
+}
+
 TEST(CanvasScale, ModesBetweenWidthAndHeight) {
     const glm::vec2 ref(720.f, 1280.f);
     const glm::vec2 landscape(1280.f, 720.f);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -216,6 +218,106 @@ TEST_F(PanelFocusTest, EscapeStartAndLosingTheFocusAskForAPauseWhenNoPanelTakesT
               (std::vector<PauseCause>{PauseCause::Escape, PauseCause::Escape, PauseCause::PadStart,
                                        PauseCause::FocusLost, PauseCause::FocusLost}));
     EXPECT_TRUE(clicks.empty());
+}
+
+// Over an interface that keeps changing (panels in panels, a canvas in the canvas, buttons
+// shown, hidden, locked, moved and added), the focus goes over exactly the buttons a walk over
+// every element finds for the panel in front, in drawing order.
+TEST_F(PanelFocusTest, GoesOverTheButtonsAWalkOfTheWholeInterfaceFindsForTheFrontPanel) {
+    // What the front panel and its buttons are, by a walk over every element shown.
+    auto expected = [] {
+        Panel* front = nullptr;
+        std::vector<std::pair<Button*, Panel*>> found;
+        UiSystem::forEachActive([&](GameObject& o, const ScreenRect& rect) {
+            if (Panel* p = o.GetComponent<Panel>(); p && p->enabled()) {
+                front = p;
+            }
+            Button* b = o.GetComponent<Button>();
+            if (b && b->isActiveAndEnabled() && b->interactable && rect.max.x > rect.min.x &&
+                rect.max.y > rect.min.y) {
+                found.emplace_back(b, o.GetComponentInParent<Panel>());
+            }
+        });
+        std::vector<std::string> names;
+        for (const auto& [b, p] : found) {
+            if (front && p == front) {
+                names.push_back(b->gameObject().name());
+            }
+        }
+        return names;
+    };
+    GameObject& inner = panelObject("Inner");
+    inner.SetParent(menu, false);
+    GameObject& nested = engine.activeScene().CreateObject("Nested", canvas);
+    Canvas& nestedCanvas = nested.AddComponent<Canvas>();
+    GameObject& side = panelObject("Side");
+    side.SetParent(&nested, false);
+    std::vector<GameObject*> places{canvas, menu, &inner, &nested, &side};
+    std::vector<GameObject*> all{menu, &inner, &nested, &side};
+    int made = 0;
+    auto add = [&](GameObject* under) {
+        const float x = static_cast<float>(made % 5) * 120.f - 240.f;
+        const float y = static_cast<float>(made / 5 % 7) * 150.f - 450.f;
+        Button& b = button("B" + std::to_string(made++), under, {x, y});
+        if (made % 7 == 0) {
+            b.gameObject().GetComponent<UiRect>()->sizeDelta = {0.f, 0.f}; // nothing to press
+        }
+        all.push_back(&b.gameObject());
+        places.push_back(&b.gameObject());
+    };
+    for (int i = 0; i < 12; ++i) {
+        add(places[static_cast<std::size_t>(i) % places.size()]);
+    }
+    std::uint64_t seed = 11;
+    auto next = [&seed](std::size_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>((seed >> 33) % n);
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        GameObject* o = all[next(all.size())];
+        switch (next(6)) {
+        case 0:
+            o->SetActive(!o->activeSelf());
+            break;
+        case 1:
+            if (Panel* p = o->GetComponent<Panel>()) {
+                p->setEnabled(!p->enabled());
+            }
+            break;
+        case 2:
+            nestedCanvas.setEnabled(!nestedCanvas.enabled());
+            break;
+        case 3:
+            if (Button* b = o->GetComponent<Button>()) {
+                b->interactable = !b->interactable;
+            }
+            break;
+        case 4:
+            add(places[next(places.size())]);
+            break;
+        default:
+            if (GameObject* to = places[next(places.size())];
+                to != o && !to->IsChildOf(*o) && o->GetComponent<Button>()) {
+                o->SetParent(to, false);
+            }
+            break;
+        }
+        frame();
+        const std::vector<std::string> want = expected();
+        if (want.empty()) {
+            EXPECT_EQ(focus(), "");
+            continue;
+        }
+        const auto at = std::find(want.begin(), want.end(), focus());
+        ASSERT_NE(at, want.end()) << "focus on " << focus();
+        std::size_t i = static_cast<std::size_t>(at - want.begin());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            press(KeyCode::Tab);
+            i = (i + 1) % want.size();
+            EXPECT_EQ(focus(), want[i]);
+        }
+    }
 }
 
 // A pause holds the clock and the music and gives back exactly what was in force, a
