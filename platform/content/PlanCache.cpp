@@ -1,5 +1,7 @@
 #include "platform/content/PlanCache.hpp"
 
+#include "platform/core/CacheFolder.hpp"
+
 #include "platform/content/ContentCache.hpp"
 #include "platform/content/ContentDigest.hpp"
 #include "platform/content/FileStamp.hpp"
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <link.h>
@@ -654,15 +655,7 @@ fs::path entryFile(const std::string& file, const ContentDigest::Value& source) 
 } // namespace
 
 fs::path PlanCache::DefaultFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && fs::path(cache).is_absolute()) {
-        return fs::path(cache) / "coil-rush" / "content";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && fs::path(home).is_absolute()) {
-        return fs::path(home) / ".cache" / "coil-rush" / "content";
-    }
-    return {};
+    return cacheFolder("content");
 }
 
 void PlanCache::setFolder(fs::path folder) {

@@ -1,7 +1,8 @@
 #include "platform/navigation/NavMeshCache.hpp"
 
+#include "platform/core/CacheFolder.hpp"
+
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -163,15 +164,7 @@ std::string hex(std::uint64_t v) {
 } // namespace
 
 fs::path NavMeshCache::DefaultFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && fs::path(cache).is_absolute()) {
-        return fs::path(cache) / "coil-rush" / "navmesh";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && fs::path(home).is_absolute()) {
-        return fs::path(home) / ".cache" / "coil-rush" / "navmesh";
-    }
-    return {};
+    return cacheFolder("navmesh");
 }
 
 void NavMeshCache::setFolder(fs::path folder) {

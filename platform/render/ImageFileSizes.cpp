@@ -1,10 +1,11 @@
 #include "platform/render/ImageFileSizes.hpp"
 
+#include "platform/core/CacheFolder.hpp"
+
 #include "platform/content/ContentDigest.hpp"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -137,15 +138,7 @@ void write(const fs::path& file, const std::unordered_map<std::string, Kept>& en
 } // namespace
 
 fs::path ImageFileSizes::DefaultFile() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && fs::path(cache).is_absolute()) {
-        return fs::path(cache) / "coil-rush" / "pictures";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && fs::path(home).is_absolute()) {
-        return fs::path(home) / ".cache" / "coil-rush" / "pictures";
-    }
-    return {};
+    return cacheFolder("pictures");
 }
 
 void ImageFileSizes::setFile(fs::path file) {
