@@ -98,16 +98,23 @@ GeneratedContent& generated() {
     return content;
 }
 
+// Loads the generated level with a fresh loader; a failure ends the benchmark with its reason.
+bool loadGenerated(platform::Engine& engine, benchmark::State& state) {
+    platform::ContentLoader loader(generated().root());
+    platform::Status installed = loader.install(engine);
+    const platform::Status loaded = installed ? engine.loadNow(0) : installed;
+    if (!loaded) {
+        const std::string error = "the generated level did not load: " + loaded.message();
+        state.SkipWithError(error.c_str());
+    }
+    return static_cast<bool>(loaded);
+}
+
 // First load of a level: read, parse, check, compile and build (a fresh loader each time).
 void BM_LevelLoadCold(benchmark::State& state) {
     platform::Engine engine;
     for (auto _ : state) {
-        platform::ContentLoader loader(generated().root());
-        platform::Status installed = loader.install(engine);
-        const platform::Status loaded = installed ? engine.loadNow(0) : installed;
-        if (!loaded) {
-            const std::string error = "the generated level did not load: " + loaded.message();
-            state.SkipWithError(error.c_str());
+        if (!loadGenerated(engine, state)) {
             break;
         }
         benchmark::DoNotOptimize(engine.activeScene().objectCount());
@@ -131,12 +138,7 @@ void BM_LevelLoadKept(benchmark::State& state) {
             state.ResumeTiming();
             first = false;
         }
-        platform::ContentLoader loader(generated().root());
-        platform::Status installed = loader.install(engine);
-        const platform::Status loaded = installed ? engine.loadNow(0) : installed;
-        if (!loaded) {
-            const std::string error = "the generated level did not load: " + loaded.message();
-            state.SkipWithError(error.c_str());
+        if (!loadGenerated(engine, state)) {
             break;
         }
         benchmark::DoNotOptimize(engine.activeScene().objectCount());

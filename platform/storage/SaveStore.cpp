@@ -205,6 +205,11 @@ fs::path fromEnv(const char* name) {
 // Makes or reads the store of `folder`: its database, the journal's last writes committed, the
 // writer started. Touches nothing of the process-wide state, so that it may run on a thread of
 // its own.
+std::chrono::milliseconds busyTimeoutOf(State& s) {
+    std::lock_guard lock(s.mutex);
+    return s.busyTimeout;
+}
+
 Opening openFolder(const fs::path& folder, std::chrono::milliseconds busyTimeout) {
     Opening out;
     if (folder.empty()) {
@@ -292,11 +297,7 @@ void settle(State& s) {
 Status SaveStore::Open(const fs::path& folder) {
     Close();
     State& s = state();
-    std::chrono::milliseconds busyTimeout;
-    {
-        std::lock_guard lock(s.mutex);
-        busyTimeout = s.busyTimeout;
-    }
+    const std::chrono::milliseconds busyTimeout = busyTimeoutOf(s);
     Opening opened = openFolder(folder, busyTimeout);
     putInPlace(s, opened);
     tell(opened);
@@ -306,11 +307,7 @@ Status SaveStore::Open(const fs::path& folder) {
 void SaveStore::BeginOpen(const fs::path& folder) {
     Close();
     State& s = state();
-    std::chrono::milliseconds busyTimeout;
-    {
-        std::lock_guard lock(s.mutex);
-        busyTimeout = s.busyTimeout;
-    }
+    const std::chrono::milliseconds busyTimeout = busyTimeoutOf(s);
     std::lock_guard guard(s.openMutex);
     s.lastOpen = Status::Ok();
     s.openThread =
