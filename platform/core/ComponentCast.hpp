@@ -7,6 +7,11 @@
 
 namespace platform {
 
+namespace component_cast_detail {
+// Keeps a table a thread made for its look-ups until the thread ends, and frees it then.
+void keepTable(void* table, void (*drop)(void*));
+} // namespace component_cast_detail
+
 // What `dynamic_cast<T*>(component)` gives, with the answer for each concrete class kept: a
 // component look-up asks every component of an object whether it is a T, and most are not, so
 // dynamic_cast would walk the same few class hierarchies again and again, every frame. Within
@@ -27,8 +32,18 @@ template <class T, class C> T* component_cast(C* component) {
     // to a bucket, so that two classes of one bucket do not push each other out on every look. The
     // bucket comes from the top bits of the type's address times a large odd number: type records
     // lie a few dozen bytes apart, and their low bits alone would crowd them into a few buckets.
+    //
+    // The table is made on a thread's first look-up for T: a thread holds only a pointer to it
+    // per T, so a new thread (a loader, the store's writer) does not clear a table for every
+    // component class before it runs.
     constexpr unsigned kBucketBits = 6;
-    static thread_local std::array<std::array<Slot, 2>, std::size_t{1} << kBucketBits> buckets;
+    using Table = std::array<std::array<Slot, 2>, std::size_t{1} << kBucketBits>;
+    static thread_local Table* table = nullptr;
+    if (!table) {
+        table = new Table{};
+        component_cast_detail::keepTable(table, [](void* t) { delete static_cast<Table*>(t); });
+    }
+    Table& buckets = *table;
     const std::type_info* type = &typeid(*component);
     const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
     auto& bucket = buckets[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBucketBits)];
