@@ -39,6 +39,166 @@ __m128 load(const btVector3& v) {
     return _mm_load_ps(v.m_floats);
 }
 
+// The tree work of a refit, as btDbvt does it (its update, insert and remove of a leaf), written
+// out here so that the walk down the tree can ask for the next level's nodes before it needs
+// them. Every choice and every box comes out as Bullet's own code makes it: the same
+// single-precision sums in the same order, the same compares, the same node kept for reuse.
+
+bool contains(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const __m128 both = _mm_and_ps(_mm_cmple_ps(load(a.Mins()), load(b.Mins())),
+                                   _mm_cmpge_ps(load(a.Maxs()), load(b.Maxs())));
+    return (_mm_movemask_ps(both) & 7) == 7;
+}
+
+bool differs(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const __m128 either = _mm_or_ps(_mm_cmpneq_ps(load(a.Mins()), load(b.Mins())),
+                                    _mm_cmpneq_ps(load(a.Maxs()), load(b.Maxs())));
+    return (_mm_movemask_ps(either) & 7) != 0;
+}
+
+// The smaller of each pair of minimums and the larger of each pair of maximums (the first when
+// it is strictly smaller or larger, else the second).
+void merge(const btDbvtVolume& a, const btDbvtVolume& b, btDbvtVolume& r) {
+    const __m128 lo = _mm_min_ps(load(a.Mins()), load(b.Mins()));
+    const __m128 hi = _mm_max_ps(load(a.Maxs()), load(b.Maxs()));
+    _mm_store_ps(r.tMins().m_floats, lo);
+    _mm_store_ps(r.tMaxs().m_floats, hi);
+}
+
+// How far apart two boxes' centres are (twice over, summed over x, y and z in that order).
+float proximity(__m128 centre2, const btDbvtVolume& b) {
+    const __m128 sign = _mm_set1_ps(-0.f);
+    const __m128 d =
+        _mm_andnot_ps(sign, _mm_sub_ps(centre2, _mm_add_ps(load(b.Mins()), load(b.Maxs()))));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, d);
+    return (lanes[0] + lanes[1]) + lanes[2];
+}
+
+int indexOf(const btDbvtNode* node) {
+    return node->parent->childs[1] == node ? 1 : 0;
+}
+
+void prefetch(const btDbvtNode* node) {
+    _mm_prefetch(reinterpret_cast<const char*>(node), _MM_HINT_T0);
+}
+
+void dropNode(btDbvt& tree, btDbvtNode* node) {
+    btAlignedFree(tree.m_free);
+    tree.m_free = node;
+}
+
+btDbvtNode* makeNode(btDbvt& tree, btDbvtNode* parent, const btDbvtVolume& a,
+                     const btDbvtVolume& b) {
+    btDbvtNode* node;
+    if (tree.m_free) {
+        node = tree.m_free;
+        tree.m_free = nullptr;
+    } else {
+        node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    }
+    node->parent = parent;
+    node->data = nullptr;
+    node->childs[1] = nullptr;
+    merge(a, b, node->volume);
+    return node;
+}
+
+void insertLeaf(btDbvt& tree, btDbvtNode* root, btDbvtNode* leaf) {
+    if (!tree.m_root) {
+        tree.m_root = leaf;
+        leaf->parent = nullptr;
+        return;
+    }
+    const __m128 centre2 = _mm_add_ps(load(leaf->volume.Mins()), load(leaf->volume.Maxs()));
+    while (root->isinternal()) {
+        const btDbvtNode* c0 = root->childs[0];
+        const btDbvtNode* c1 = root->childs[1];
+        if (c0->isinternal()) {
+            prefetch(c0->childs[0]);
+            prefetch(c0->childs[1]);
+        }
+        if (c1->isinternal()) {
+            prefetch(c1->childs[0]);
+            prefetch(c1->childs[1]);
+        }
+        root =
+            root->childs[proximity(centre2, c0->volume) < proximity(centre2, c1->volume) ? 0 : 1];
+    }
+    btDbvtNode* prev = root->parent;
+    btDbvtNode* node = makeNode(tree, prev, leaf->volume, root->volume);
+    node->childs[0] = root;
+    node->childs[1] = leaf;
+    if (!prev) {
+        root->parent = node;
+        leaf->parent = node;
+        tree.m_root = node;
+        return;
+    }
+    prev->childs[indexOf(root)] = node;
+    root->parent = node;
+    leaf->parent = node;
+    do {
+        if (contains(prev->volume, node->volume)) {
+            break;
+        }
+        merge(prev->childs[0]->volume, prev->childs[1]->volume, prev->volume);
+        node = prev;
+    } while ((prev = node->parent) != nullptr);
+}
+
+btDbvtNode* removeLeaf(btDbvt& tree, btDbvtNode* leaf) {
+    if (leaf == tree.m_root) {
+        tree.m_root = nullptr;
+        return nullptr;
+    }
+    btDbvtNode* parent = leaf->parent;
+    btDbvtNode* prev = parent->parent;
+    btDbvtNode* sibling = parent->childs[1 - indexOf(leaf)];
+    if (!prev) {
+        tree.m_root = sibling;
+        sibling->parent = nullptr;
+        dropNode(tree, parent);
+        return tree.m_root;
+    }
+    prev->childs[indexOf(parent)] = sibling;
+    sibling->parent = prev;
+    dropNode(tree, parent);
+    while (prev) {
+        const btDbvtVolume before = prev->volume;
+        merge(prev->childs[0]->volume, prev->childs[1]->volume, prev->volume);
+        if (!differs(before, prev->volume)) {
+            break;
+        }
+        prev = prev->parent;
+    }
+    return prev ? prev : tree.m_root;
+}
+
+// btDbvt::update(leaf, volume, velocity, margin): nothing while the leaf's box still holds the
+// new one, else the new box, widened by the margin, takes the leaf's place afresh.
+bool refit(btDbvt& tree, btDbvtNode* leaf, btDbvtVolume& volume, const btVector3& velocity,
+           btScalar margin) {
+    if (contains(leaf->volume, volume)) {
+        return false;
+    }
+    volume.Expand(btVector3(margin, margin, margin));
+    volume.SignedExpand(velocity);
+    btDbvtNode* root = removeLeaf(tree, leaf);
+    if (root) {
+        if (tree.m_lkhd >= 0) {
+            for (int i = 0; i < tree.m_lkhd && root->parent; ++i) {
+                root = root->parent;
+            }
+        } else {
+            root = tree.m_root;
+        }
+    }
+    leaf->volume = volume;
+    insertLeaf(tree, root, leaf);
+    return true;
+}
+
 } // namespace
 
 void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
@@ -68,7 +228,7 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
             if (delta[2] < 0) {
                 velocity[2] = -velocity[2];
             }
-            if (m_sets[DYNAMIC_SET].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+            if (refit(m_sets[DYNAMIC_SET], proxy->leaf, aabb, velocity, gDbvtMargin)) {
                 ++m_updates_done;
                 docollide = true;
             }

@@ -1,6 +1,6 @@
-// The broadphase's own look-up must offer the pair cache exactly what Bullet's would, in the
-// same order: two broadphases, one of each, are given the same boxes and the same moves, and
-// their pair lists must match entry for entry after every step.
+// The broadphase's own look-up and refit must leave exactly what Bullet's would: two
+// broadphases, one of each, are given the same boxes and the same moves, and their pair lists
+// (in order) and both their trees must match after every step.
 
 #include "platform/physics/Broadphase.hpp"
 
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,26 @@ std::vector<std::pair<int, int>> pairsOf(Side& side) {
         out.emplace_back(pairs[i].m_pProxy0->m_uniqueId, pairs[i].m_pProxy1->m_uniqueId);
     }
     return out;
+}
+
+// Two trees are the same when they have the same shape, the same boxes (bit for bit) and the
+// same proxies at their leaves.
+bool sameTree(const btDbvtNode* a, const btDbvtNode* b) {
+    if (!a || !b) {
+        return a == b;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (std::memcmp(&a->volume.Mins()[i], &b->volume.Mins()[i], sizeof(btScalar)) != 0 ||
+            std::memcmp(&a->volume.Maxs()[i], &b->volume.Maxs()[i], sizeof(btScalar)) != 0) {
+            return false;
+        }
+    }
+    if (a->isleaf() || b->isleaf()) {
+        return a->isleaf() && b->isleaf() &&
+               static_cast<const btBroadphaseProxy*>(a->data)->m_uniqueId ==
+                   static_cast<const btBroadphaseProxy*>(b->data)->m_uniqueId;
+    }
+    return sameTree(a->childs[0], b->childs[0]) && sameTree(a->childs[1], b->childs[1]);
 }
 
 TEST(Broadphase, OffersThePairsBulletWouldInItsOrder) {
@@ -86,6 +107,11 @@ TEST(Broadphase, OffersThePairsBulletWouldInItsOrder) {
             side->broadphase->calculateOverlappingPairs(nullptr);
         }
         ASSERT_EQ(pairsOf(bullet), pairsOf(ours)) << "after step " << step;
+        for (int set = 0; set < 2; ++set) {
+            ASSERT_TRUE(sameTree(bullet.broadphase->m_sets[set].m_root,
+                                 ours.broadphase->m_sets[set].m_root))
+                << "tree " << set << " after step " << step;
+        }
     }
     EXPECT_FALSE(pairsOf(ours).empty());
     for (Side* side : {&bullet, &ours}) {
