@@ -29,6 +29,7 @@
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/DynamicsWorld.hpp"
+#include "platform/physics/PairPoses.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/ShapeFactory.hpp"
 
@@ -36,7 +37,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace platform::physics_detail {
 
@@ -123,21 +123,10 @@ public:
         setNearCallback(&Dispatcher::nearCallback);
     }
 
-    // Forgets the pairs the last step did not work on.
-    void sweep(std::uint64_t step) {
-        std::erase_if(unchanged_, [step](const auto& entry) { return entry.second.step != step; });
-    }
+    // The step is over: forgets the pairs it did not work on.
+    void sweep() { poses_.turn(); }
 
 private:
-    // Where a pair of simple shapes stood when its contact points were last worked out. Those
-    // points are a function of the two poses alone (each pass refreshes the kept points from
-    // the poses and puts the new closest point where it was), so a pair that stands exactly as
-    // it stood in the step before keeps its points as they are.
-    struct Unchanged {
-        btTransform pose0, pose1;
-        std::uint64_t step = 0;
-    };
-
     static bool simple(const btCollisionObject& o) {
         const int type = o.getCollisionShape()->getShapeType();
         return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE ||
@@ -157,7 +146,6 @@ private:
         }
         const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        const std::uint64_t step = self.world_.stepCount();
         // A pair met for the first time has no algorithm yet; one whose algorithm was dropped
         // (and perhaps reused for another pair) gets a new one here too.
         const bool known = pair.m_algorithm != nullptr;
@@ -169,20 +157,22 @@ private:
             return;
         }
         const bool simplePair = simple(o0) && simple(o1);
+        // Where a pair of simple shapes stood when its contact points were last worked out:
+        // those points are a function of the two poses alone (each pass refreshes the kept
+        // points from the poses and puts the new closest point where it was), so a pair that
+        // stands exactly as it stood in the step before keeps its points as they are.
         if (known && simplePair) {
-            auto it = self.unchanged_.find(pair.m_algorithm);
-            if (it != self.unchanged_.end() && it->second.step + 1 == step &&
-                samePose(it->second.pose0, o0.getWorldTransform()) &&
-                samePose(it->second.pose1, o1.getWorldTransform())) {
-                it->second.step = step;
+            const PairPoses::Poses* kept = self.poses_.previous(pair.m_algorithm);
+            if (kept && samePose(kept->pose0, o0.getWorldTransform()) &&
+                samePose(kept->pose1, o1.getWorldTransform())) {
+                self.poses_.keep(pair.m_algorithm, kept->pose0, kept->pose1);
                 return;
             }
         }
         const bool worked = dispatcher.needsCollision(&o0, &o1);
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         if (worked && simplePair && pair.m_algorithm) {
-            self.unchanged_[pair.m_algorithm] = {o0.getWorldTransform(), o1.getWorldTransform(),
-                                                 step};
+            self.poses_.keep(pair.m_algorithm, o0.getWorldTransform(), o1.getWorldTransform());
         }
     }
 
@@ -201,7 +191,7 @@ private:
     }
 
     WorldImpl& world_;
-    std::unordered_map<const btCollisionAlgorithm*, Unchanged> unchanged_;
+    PairPoses poses_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -933,7 +923,7 @@ void WorldImpl::step(float dt) {
     syncAll();
     beforeStep();
     dynamics_->stepSimulation(dt, 0, dt);
-    static_cast<Dispatcher&>(*dispatcher_).sweep(steps_);
+    static_cast<Dispatcher&>(*dispatcher_).sweep();
     ++steps_;
     touchLayers(-1); // Bullet sized the boxes of everything awake
     afterStep();
