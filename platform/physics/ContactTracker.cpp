@@ -55,7 +55,6 @@ void ContactTracker::scan(WorldImpl& world) {
             }
             const bool swap = c1->seq < c0->seq;
             Candidate c;
-            c.order = found.size();
             c.a = swap ? c1 : c0;
             c.b = swap ? c0 : c1;
             c.deepest = p.getDistance();
@@ -64,7 +63,6 @@ void ContactTracker::scan(WorldImpl& world) {
             c.towardA = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
             if (!found.empty() && found.back().a == c.a && found.back().b == c.b) {
                 if (c.deepest < found.back().deepest) {
-                    c.order = found.back().order;
                     found.back() = c;
                 }
             } else {
@@ -73,25 +71,32 @@ void ContactTracker::scan(WorldImpl& world) {
         }
     }
     // By pair, and within a pair in the order Bullet gave them (the position in the list
-    // breaks ties): a plain sort needs no buffer of its own, where a stable one takes one
-    // every step.
-    std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
-        if (x.a->seq != y.a->seq) {
-            return x.a->seq < y.a->seq;
+    // breaks ties). The sort moves small keys that carry the two sequences, so it neither
+    // moves whole candidates nor looks into the colliders for every compare.
+    std::vector<SortKey>& order = order_;
+    order.clear();
+    order.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        order.push_back({found[i].a->seq, found[i].b->seq, i});
+    }
+    std::sort(order.begin(), order.end(), [](const SortKey& x, const SortKey& y) {
+        if (x.a != y.a) {
+            return x.a < y.a;
         }
-        return x.b->seq != y.b->seq ? x.b->seq < y.b->seq : x.order < y.order;
+        return x.b != y.b ? x.b < y.b : x.index < y.index;
     });
 
     std::vector<PairKey>& now = now_;
     now.clear();
     now.reserve(found.size());
-    for (std::size_t i = 0; i < found.size();) {
+    for (std::size_t i = 0; i < order.size();) {
         // Several manifolds (or points) can name one collider pair; keep the deepest point.
-        Candidate best = found[i];
+        Candidate best = found[order[i].index];
         std::size_t j = i + 1;
-        for (; j < found.size() && found[j].a == best.a && found[j].b == best.b; ++j) {
-            if (found[j].deepest < best.deepest) {
-                best = found[j];
+        for (; j < order.size() && order[j].a == order[i].a && order[j].b == order[i].b; ++j) {
+            const Candidate& c = found[order[j].index];
+            if (c.deepest < best.deepest) {
+                best = c;
             }
         }
         i = j;

@@ -52,10 +52,16 @@ private:
     struct Candidate {
         ColliderEntry* a = nullptr; // lower sequence
         ColliderEntry* b = nullptr;
-        std::size_t order = 0; // where the scan found it
         float deepest = 0.f;
         btVector3 point{0, 0, 0};
         btVector3 towardA{0, 1, 0};
+    };
+
+    // Where a candidate goes in pair order: its pair's two sequences and its place in the scan.
+    struct SortKey {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::size_t index = 0;
     };
 
     static void send(const Pending& p, const Side& self, const Side& other, bool selfIsA);
@@ -64,6 +70,7 @@ private:
     std::vector<Pending> pending_;
     // A scan's working lists, kept so that steps do not allocate them anew.
     std::vector<Candidate> found_;
+    std::vector<SortKey> order_;
     std::vector<PairKey> now_;
 };
 
