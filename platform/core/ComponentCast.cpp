@@ -7,13 +7,17 @@ namespace platform::component_cast_detail {
 
 namespace {
 
-// The tables one thread made, freed when it ends.
+// Set on a thread once its tables are dropped.
+thread_local bool dropped = false;
+
+// The tables one thread made, dropped when it ends.
 class Tables {
 public:
     Tables() = default;
     Tables(const Tables&) = delete;
     Tables& operator=(const Tables&) = delete;
     ~Tables() {
+        dropped = true;
         for (auto& [table, drop] : tables_) {
             drop(table);
         }
@@ -26,9 +30,13 @@ private:
 
 } // namespace
 
-void keepTable(void* table, void (*drop)(void*)) {
+bool keepTable(void* table, void (*drop)(void*)) {
+    if (dropped) {
+        return false;
+    }
     thread_local Tables tables;
     tables.keep(table, drop);
+    return true;
 }
 
 } // namespace platform::component_cast_detail

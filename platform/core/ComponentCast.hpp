@@ -8,8 +8,10 @@
 namespace platform {
 
 namespace component_cast_detail {
-// Keeps a table a thread made for its look-ups until the thread ends, and frees it then.
-void keepTable(void* table, void (*drop)(void*));
+// Keeps a table a thread made for its look-ups until the thread ends, and then drops it (frees
+// it and forgets the thread's pointer to it). False once the thread's tables have been dropped:
+// a look-up made while the thread ends keeps no table.
+bool keepTable(void* table, void (*drop)(void*));
 } // namespace component_cast_detail
 
 // What `dynamic_cast<T*>(component)` gives, with the answer for each concrete class kept: a
@@ -40,8 +42,15 @@ template <class T, class C> T* component_cast(C* component) {
     using Table = std::array<std::array<Slot, 2>, std::size_t{1} << kBucketBits>;
     static thread_local Table* table = nullptr;
     if (!table) {
-        table = new Table{};
-        component_cast_detail::keepTable(table, [](void* t) { delete static_cast<Table*>(t); });
+        auto* made = new Table{};
+        if (!component_cast_detail::keepTable(made, [](void* t) {
+                delete static_cast<Table*>(t);
+                table = nullptr;
+            })) {
+            delete made;
+            return dynamic_cast<T*>(component);
+        }
+        table = made;
     }
     Table& buckets = *table;
     const std::type_info* type = &typeid(*component);

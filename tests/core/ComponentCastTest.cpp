@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.hpp"
 
+#include <thread>
 #include <utility>
 
 namespace coretest {
@@ -87,6 +88,38 @@ TEST_F(ComponentLookups, AgreeWithDynamicCastAcrossMoreClassesThanTheyKeep) {
         EXPECT_EQ(o.GetComponents<Marked>().size(), 160u);
         EXPECT_EQ(o.GetComponent<Marked>()->mark, 3);
     }
+}
+
+// Each thread keeps its own answers, made on its first look-up and dropped when it ends; a
+// look-up made while the thread ends, after they are dropped, still answers (under the address
+// sanitizer, a look-up through a dropped table would be caught).
+struct LookupAtThreadEnd {
+    platform::Component* component = nullptr;
+    Listener** found = nullptr;
+    ~LookupAtThreadEnd() {
+        if (component) {
+            *found = platform::component_cast<Listener>(component);
+        }
+    }
+};
+
+TEST_F(ComponentLookups, AnswerOnEveryThreadUpToItsEnd) {
+    GameObject& o = scene().CreateObject("Threads");
+    Mixed& mixed = o.AddComponent<Mixed>();
+    platform::Component* c = &mixed;
+    EXPECT_EQ(platform::component_cast<Listener>(c), static_cast<Listener*>(&mixed));
+    Listener* onThread = nullptr;
+    Listener* atEnd = nullptr;
+    std::thread([&] {
+        // Made before the thread's first look-up, so it goes after the thread's tables.
+        thread_local LookupAtThreadEnd late;
+        late.component = c;
+        late.found = &atEnd;
+        onThread = platform::component_cast<Listener>(c);
+    }).join();
+    EXPECT_EQ(onThread, static_cast<Listener*>(&mixed));
+    EXPECT_EQ(atEnd, static_cast<Listener*>(&mixed));
+    EXPECT_EQ(platform::component_cast<Listener>(c), static_cast<Listener*>(&mixed));
 }
 
 } // namespace
