@@ -153,12 +153,7 @@ BENCHMARK(BM_LevelLoadKept)->Unit(benchmark::kMillisecond);
 // Reloading a level already compiled (a restart): only the build and the activation.
 void BM_LevelLoadCached(benchmark::State& state) {
     platform::Engine engine;
-    platform::ContentLoader loader(generated().root());
-    platform::Status installed = loader.install(engine);
-    const platform::Status loaded = installed ? engine.loadNow(0) : installed;
-    if (!loaded) {
-        const std::string error = "the generated level did not load: " + loaded.message();
-        state.SkipWithError(error.c_str());
+    if (!loadGenerated(engine, state)) {
         return;
     }
     for (auto _ : state) {
