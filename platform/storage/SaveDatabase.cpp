@@ -347,9 +347,15 @@ void SaveDatabase::makeDurable() {
         return;
     }
     unsynced_ = false;
-    if (const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        fdatasync(fd);
-        ::close(fd);
+    // Synced through SQLite's own handle of the file. Opening and closing another descriptor
+    // of it here would drop every POSIX lock this process holds on the file, among them the
+    // connection's shared lock that tells another process it is not the last one open: that
+    // process would then fold the WAL in at its close and delete it under our next commits.
+    sqlite3_file* handle = nullptr;
+    if (db_ != nullptr &&
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK &&
+        handle != nullptr && handle->pMethods != nullptr) {
+        handle->pMethods->xSync(handle, SQLITE_SYNC_NORMAL | SQLITE_SYNC_DATAONLY);
     }
     if (const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         folder >= 0) {

@@ -225,4 +225,62 @@ TEST_F(Processes, TwoWritersShareOneFolder) {
     EXPECT_EQ(SaveStore::GetInt("shared"), kWrites - 1);
 }
 
+// The process that made the file writes on after the other one has closed: its first commit
+// puts the new file on disk, which must keep the connection's hold on the file, or the other
+// process takes itself for the last one open and deletes the log the first still commits to.
+TEST_F(Processes, MakerWritesOnAfterTheOtherProcessCloses) {
+    const fs::path path = folder.path();
+    int toMaker[2];
+    int fromMaker[2];
+    ASSERT_EQ(pipe(toMaker), 0);
+    ASSERT_EQ(pipe(fromMaker), 0);
+    const pid_t maker = spawn([&] {
+        close(toMaker[1]);
+        close(fromMaker[0]);
+        char go = 0;
+        if (!SaveStore::Open(path) || !SaveStore::Put("first", 1) ||
+            !writeAll(fromMaker[1], "1", 1) || read(toMaker[0], &go, 1) != 1) {
+            return 3;
+        }
+        for (int i = 0; i < 50; ++i) {
+            if (!SaveStore::Put("later" + std::to_string(i), i)) {
+                return 4;
+            }
+        }
+        SaveStore::Close();
+        return 0;
+    });
+    ASSERT_GT(maker, 0);
+    close(toMaker[0]);
+    close(fromMaker[1]);
+    char ready = 0;
+    ASSERT_EQ(read(fromMaker[0], &ready, 1), 1);
+    const pid_t other = spawn([&] {
+        if (!SaveStore::Open(path) || !SaveStore::Put("other", 2)) {
+            return 3;
+        }
+        SaveStore::Close();
+        return 0;
+    });
+    ASSERT_GT(other, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(folder.file("progress.db-wal")))
+        << "the other process closed as if it were the last one open";
+    ASSERT_TRUE(writeAll(toMaker[1], "2", 1));
+    ASSERT_EQ(waitpid(maker, &status, 0), maker);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(toMaker[1]);
+    close(fromMaker[0]);
+
+    EXPECT_EQ(integrityCheck(folder.file("progress.db")), "ok");
+    ASSERT_TRUE(SaveStore::Open(folder.path()));
+    EXPECT_EQ(SaveStore::GetInt("first"), 1);
+    EXPECT_EQ(SaveStore::GetInt("other"), 2);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(SaveStore::GetInt("later" + std::to_string(i), -1), i);
+    }
+}
+
 } // namespace
