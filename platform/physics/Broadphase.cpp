@@ -261,25 +261,26 @@ void Broadphase::offerOverlaps(const btDbvtNode* root, const btDbvtNode* leaf) {
     const __m128 leafMin = load(leaf->volume.Mins());
     const __m128 leafMax = load(leaf->volume.Maxs());
     stack_.clear();
-    stack_.push_back(root);
-    while (!stack_.empty()) {
-        const btDbvtNode* node = stack_.back();
-        stack_.pop_back();
-        if (node == leaf) {
-            continue;
-        }
-        if (!overlaps(load(node->volume.Mins()), load(node->volume.Maxs()), leafMin, leafMax)) {
-            continue;
-        }
-        if (node->isinternal()) {
-            // Bullet pushes the first child, then the second, and so takes the second first.
-            _mm_prefetch(reinterpret_cast<const char*>(node->childs[0]), _MM_HINT_T0);
-            stack_.push_back(node->childs[0]);
-            stack_.push_back(node->childs[1]);
-        } else {
+    const btDbvtNode* node = root;
+    for (;;) {
+        if (node != leaf &&
+            overlaps(load(node->volume.Mins()), load(node->volume.Maxs()), leafMin, leafMax)) {
+            if (node->isinternal()) {
+                // Bullet pushes the first child, then the second, and so takes the second
+                // first: the walk goes on into the second and keeps the first for later.
+                _mm_prefetch(reinterpret_cast<const char*>(node->childs[0]), _MM_HINT_T0);
+                stack_.push_back(node->childs[0]);
+                node = node->childs[1];
+                continue;
+            }
             m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(node->data), moved);
             ++m_newpairs;
         }
+        if (stack_.empty()) {
+            return;
+        }
+        node = stack_.back();
+        stack_.pop_back();
     }
 }
 
