@@ -15,14 +15,34 @@ namespace {
 using platform::SaveStore;
 namespace fs = std::filesystem;
 
+// A temp folder of its own, removed with everything in it at the end; empty when none could
+// be made.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 // A store in its own temp folder with the keys of a played-for-a-while save in it.
 class TempStore {
 public:
     TempStore() {
-        std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            folder_ = pattern;
-            opened_ = SaveStore::Open(folder_);
+        if (!folder_.path().empty()) {
+            opened_ = SaveStore::Open(folder_.path());
         }
         for (int i = 1; i <= 10; ++i) {
             SaveStore::SetInt("rewardSkin" + std::to_string(i), 0);
@@ -30,15 +50,11 @@ public:
         }
         SaveStore::SetIntList("normallevel", {4, 8, 15, 16, 23, 42});
     }
-    ~TempStore() {
-        SaveStore::Close();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
+    ~TempStore() { SaveStore::Close(); }
     const platform::Status& opened() const { return opened_; }
 
 private:
-    fs::path folder_;
+    BenchFolder folder_;
     platform::Status opened_ = platform::Status::Fail("no temp folder");
 };
 
@@ -115,12 +131,12 @@ BENCHMARK(BM_PutLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kM
 // Opening a store in a folder that has none yet, as the first run of the game does, and closing
 // it after one write: what a headless run of a fresh folder pays for its saved progress.
 void BM_StoreOpenFresh(benchmark::State& state) {
-    std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const BenchFolder bench;
+    if (bench.path().empty()) {
         state.SkipWithError("no temp folder");
         return;
     }
-    const fs::path root = pattern;
+    const fs::path& root = bench.path();
     int n = 0;
     for (auto _ : state) {
         const fs::path folder = root / std::to_string(++n);
@@ -135,20 +151,18 @@ void BM_StoreOpenFresh(benchmark::State& state) {
         fs::remove_all(folder, ec);
         state.ResumeTiming();
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_StoreOpenFresh)->Unit(benchmark::kMillisecond);
 
 // What the caller waits for of an open begun on the store's own thread, when it has work of
 // its own of `range(0)` microseconds to do meanwhile (the content loading of a headless run).
 void BM_StoreOpenBeside(benchmark::State& state) {
-    std::string pattern = "/tmp/coil-bench-storage-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const BenchFolder bench;
+    if (bench.path().empty()) {
         state.SkipWithError("no temp folder");
         return;
     }
-    const fs::path root = pattern;
+    const fs::path& root = bench.path();
     const auto work = std::chrono::microseconds(state.range(0));
     int n = 0;
     for (auto _ : state) {
@@ -169,8 +183,6 @@ void BM_StoreOpenBeside(benchmark::State& state) {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_StoreOpenBeside)
     ->Arg(0)
