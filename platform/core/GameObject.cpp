@@ -10,6 +10,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -231,7 +232,24 @@ glm::vec3 GameObject::position() const {
     if (!parent_) {
         return localPosition_;
     }
-    return glm::vec3(localToWorld()[3]);
+    if (transformVersion() == worldVersion_) {
+        return glm::vec3(world_[3]);
+    }
+    // Most reads of a moved child want its position alone (the body chain reads each segment
+    // it follows, the physics sync every collider). The last column of parent * local is the
+    // parent's matrix applied to the local position, summed as the matrix product sums it;
+    // the local matrix's last column is the position with any -0 turned to +0 (which adding
+    // +0 does) and the rotation and scale play no part in it. That holds while the position is
+    // finite and the rotation's matrix is too; anything else takes the whole matrix.
+    const glm::vec3& p = localPosition_;
+    const glm::quat& q = localRotation_;
+    if (!std::isfinite(p.x + p.y + p.z) || !(glm::dot(q, q) < 1e30f)) {
+        return glm::vec3(refreshWorld()[3]);
+    }
+    const glm::mat4& parent = parent_->localToWorld();
+    const glm::vec4 column =
+        parent[0] * (p.x + 0.f) + parent[1] * (p.y + 0.f) + parent[2] * (p.z + 0.f) + parent[3];
+    return glm::vec3(column);
 }
 
 glm::quat GameObject::rotation() const {

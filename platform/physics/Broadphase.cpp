@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <bit>
+
 namespace platform::physics_detail {
 
 namespace {
@@ -258,6 +260,16 @@ void Broadphase::offerOverlaps(const btDbvtNode* root, const btDbvtNode* leaf) {
         return;
     }
     auto* moved = static_cast<btBroadphaseProxy*>(leaf->data);
+    // The layers that meet some layer of the moved proxy: a leaf with none of them is one the
+    // filter turns away.
+    std::uint32_t reach = ~0u;
+    if (layerRows_) {
+        reach = 0;
+        for (auto bits = static_cast<std::uint32_t>(moved->m_collisionFilterGroup); bits;
+             bits &= bits - 1) {
+            reach |= layerRows_[std::countr_zero(bits)];
+        }
+    }
     const __m128 leafMin = load(leaf->volume.Mins());
     const __m128 leafMax = load(leaf->volume.Maxs());
     stack_.clear();
@@ -273,7 +285,10 @@ void Broadphase::offerOverlaps(const btDbvtNode* root, const btDbvtNode* leaf) {
                 node = node->childs[1];
                 continue;
             }
-            m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(node->data), moved);
+            auto* other = static_cast<btBroadphaseProxy*>(node->data);
+            if (static_cast<std::uint32_t>(other->m_collisionFilterGroup) & reach) {
+                m_paircache->addOverlappingPair(other, moved);
+            }
             ++m_newpairs;
         }
         if (stack_.empty()) {

@@ -4,6 +4,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::physics_detail {
@@ -21,12 +22,20 @@ public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
 
+    // The layer matrix (32 rows of bits, row a's bit b set when layers a and b meet, the same
+    // both ways) that the pair cache's filter tests a proxy's group bits against before
+    // anything else. With it the look leaves out a leaf the filter would turn away at once,
+    // without a call into the pair cache; it still counts the leaf as found, as Bullet does.
+    // Null: every leaf found is offered.
+    void useLayerMatrix(const std::uint32_t* rows) { layerRows_ = rows; }
+
 private:
     // Offers every leaf of `root` whose box overlaps `leaf`'s to the pair cache, in Bullet's
     // order.
     void offerOverlaps(const btDbvtNode* root, const btDbvtNode* leaf);
 
     std::vector<const btDbvtNode*> stack_;
+    const std::uint32_t* layerRows_ = nullptr;
 };
 
 } // namespace platform::physics_detail

@@ -225,9 +225,13 @@ WorldImpl::WorldImpl() {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledAlgorithms;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
-    broadphase_ = std::make_unique<Broadphase>();
+    auto broadphase = std::make_unique<Broadphase>();
     filter_ = std::make_unique<PairFilter>(*this);
-    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    // The filter turns a pair away first of all by the layer matrix; the broadphase does that
+    // test itself before it calls the pair cache.
+    broadphase->useLayerMatrix(collides_.data());
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                 config_.get());

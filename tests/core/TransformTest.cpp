@@ -1,6 +1,7 @@
 #include "tests/core/CoreFixture.hpp"
 
 #include "platform/core/MathUtil.hpp"
+#include "platform/core/Random.hpp"
 
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 namespace coretest {
 namespace {
@@ -247,6 +249,65 @@ TEST_F(Transforms, WorldValuesReadAgainFollowEveryWriteAlongTheChain) {
                     << o->name() << " after write " << i;
             }
         }
+    }
+}
+
+// A moved child's position is read without its world matrix being brought up to date first;
+// it must come out as that matrix's last column to the bit, for the zeros of either sign, the
+// mirrored and flattened scales and the far-off places a level can hold, and for the values
+// that no matrix can hold finite.
+TEST_F(Transforms, APositionReadBeforeTheMatrixIsTheMatrixColumnToTheBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        glm::vec3 position, euler, scale;
+    };
+    const Case cases[] = {
+        {{0.f, -0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}},
+        {{-0.f, -0.f, -0.f}, {0.f, 180.f, 0.f}, {-1.f, 1.f, -0.f}},
+        {{0.3f, -7.25f, 1e-30f}, {33.f, -71.f, 12.f}, {0.f, 2.f, -3.f}},
+        {{-1e7f, 3.5e5f, -0.001f}, {-90.f, 0.f, 90.f}, {1e-3f, 1e3f, 1.f}},
+        {{1e30f, -1e30f, 2.f}, {10.f, 20.f, 30.f}, {inf, 1.f, 1.f}},
+        {{inf, 0.f, 1.f}, {0.f, 45.f, 0.f}, {1.f, 1.f, 1.f}},
+        {{nan, 1.f, 1.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}},
+        {{1.f, 2.f, 3.f}, {nan, 0.f, 0.f}, {1.f, 1.f, 1.f}},
+    };
+    GameObject& parent = nestedParent();
+    GameObject& child = scene().CreateObject("Child", &parent);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        child.setLocalPosition(c.position);
+        child.setLocalEulerAngles(c.euler);
+        child.setLocalScale(c.scale);
+        const glm::vec3 read = child.position();
+        const glm::vec3 column(freshWorld(child)[3]);
+        if (std::isnan(column.x) || std::isnan(column.y) || std::isnan(column.z)) {
+            EXPECT_TRUE(std::isnan(read.x) || std::isnan(read.y) || std::isnan(read.z))
+                << "case " << i;
+        } else {
+            EXPECT_TRUE(sameBits(read, column)) << "case " << i;
+        }
+        EXPECT_TRUE(sameBits(child.localToWorld(), freshWorld(child)) ||
+                    std::isnan(column.x + column.y + column.z))
+            << "case " << i;
+    }
+    // Places and turns drawn at random along the chain: the sums have to round as the matrix
+    // product rounds them.
+    platform::Random random(11);
+    GameObject& grand = *parent.parent();
+    for (int i = 0; i < 300; ++i) {
+        auto draw = [&random](float range) {
+            return glm::vec3(random.rangeFloat(-range, range), random.rangeFloat(-range, range),
+                             random.rangeFloat(-range, range));
+        };
+        GameObject& moved = i % 3 == 0 ? grand : parent;
+        moved.setLocalPosition(draw(500.f));
+        moved.setLocalEulerAngles(draw(180.f));
+        child.setLocalPosition(draw(50.f));
+        child.setLocalEulerAngles(draw(180.f));
+        child.setLocalScale({1.f, 2.f, 0.5f});
+        const glm::vec3 read = child.position();
+        EXPECT_TRUE(sameBits(read, glm::vec3(freshWorld(child)[3]))) << "draw " << i;
     }
 }
 
