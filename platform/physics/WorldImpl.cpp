@@ -28,6 +28,7 @@
 #include "platform/physics/Broadphase.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/ConstraintSolver.hpp"
 #include "platform/physics/DynamicsWorld.hpp"
 #include "platform/physics/PairPoses.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -232,7 +233,7 @@ WorldImpl::WorldImpl() {
     // test itself before it calls the pair cache.
     broadphase->useLayerMatrix(collides_.data());
     broadphase_ = std::move(broadphase);
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<ConstraintSolver>();
     dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                 config_.get());
     dynamics_->setGravity(toBt(gravity_));

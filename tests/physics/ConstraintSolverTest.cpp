@@ -1,0 +1,176 @@
+// The solver's in-line rows must move every body exactly as Bullet's own solver does: two
+// worlds, one with each, step the same scene side by side, and every body's pose and velocities
+// must be the same bits after every step, in each solver mode.
+
+#include "platform/physics/ConstraintSolver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+extern int gNumSplitImpulseRecoveries;
+
+namespace {
+
+using platform::physics_detail::ConstraintSolver;
+
+struct World {
+    explicit World(std::unique_ptr<btSequentialImpulseConstraintSolver> s)
+        : dispatcher(&config), solver(std::move(s)),
+          world(&dispatcher, &broadphase, solver.get(), &config) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+    }
+    ~World() {
+        for (auto& j : joints) {
+            world.removeConstraint(j.get());
+        }
+        for (auto& b : bodies) {
+            world.removeRigidBody(b.get());
+        }
+    }
+
+    btRigidBody& add(btCollisionShape& shape, btScalar mass, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) {
+            shape.calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        info.m_friction = 0.6f;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+        return *bodies.back();
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    btDiscreteDynamicsWorld world;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+};
+
+struct Shapes {
+    btBoxShape ground{btVector3(20, 0.5f, 20)};
+    btBoxShape table{btVector3(1, 0.5f, 1)};
+    btBoxShape crate{btVector3(0.5f, 0.5f, 0.5f)};
+    btBoxShape link{btVector3(0.4f, 0.2f, 0.2f)};
+    btSphereShape ball{0.3f};
+};
+
+// A stack whose bottom crate starts sunk into the ground (so the penetration pass has work),
+// crates sliding into it, balls rolling on a static table, and a chain of bodies held to the
+// x-y plane and joined end to end, its first link pinned in the air.
+void build(World& w, Shapes& s, int solverMode, bool splitImpulse) {
+    w.world.getSolverInfo().m_solverMode = solverMode;
+    w.world.getSolverInfo().m_splitImpulse = splitImpulse;
+    w.add(s.ground, 0, btVector3(0, -0.5f, 0));
+    for (int i = 0; i < 5; ++i) {
+        w.add(s.crate, 1, btVector3(0.03f * static_cast<float>(i), 0.4f + 0.99f * i, 0));
+    }
+    for (int i = 0; i < 3; ++i) {
+        btRigidBody& b = w.add(s.crate, 2, btVector3(-6.f - 1.2f * i, 0.5f, 0.2f * i));
+        b.setLinearVelocity(btVector3(5.f, 0, 0.3f));
+    }
+    w.add(s.table, 0, btVector3(6, 0.5f, 0));
+    for (int i = 0; i < 3; ++i) {
+        btRigidBody& b = w.add(s.ball, 0.5f, btVector3(5.4f + 0.6f * i, 1.28f, 0.1f * i));
+        b.setRollingFriction(0.05f);
+        b.setAngularVelocity(btVector3(0, 0, -3.f + 2.f * i));
+    }
+    btRigidBody* previous = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        btRigidBody& b = w.add(s.link, 0.5f, btVector3(-3.f + 0.8f * i, 2.f, -5.f));
+        b.setLinearFactor(btVector3(1, 1, 0));
+        b.setAngularFactor(btVector3(0, 0, 1));
+        if (previous) {
+            w.joints.push_back(std::make_unique<btPoint2PointConstraint>(
+                *previous, b, btVector3(0.4f, 0, 0), btVector3(-0.4f, 0, 0)));
+        } else {
+            w.joints.push_back(
+                std::make_unique<btPoint2PointConstraint>(b, btVector3(-0.4f, 0, 0)));
+        }
+        w.world.addConstraint(w.joints.back().get(), true);
+        previous = &b;
+    }
+}
+
+// Pose and velocities of every body, x, y and z only (the fourth lanes are padding).
+std::vector<std::uint32_t> state(const World& w) {
+    std::vector<std::uint32_t> out;
+    auto put = [&out](const btVector3& v) {
+        for (int i = 0; i < 3; ++i) {
+            out.push_back(std::bit_cast<std::uint32_t>(v[i]));
+        }
+    };
+    for (const auto& b : w.bodies) {
+        const btTransform& t = b->getWorldTransform();
+        for (int r = 0; r < 3; ++r) {
+            put(t.getBasis()[r]);
+        }
+        put(t.getOrigin());
+        put(b->getLinearVelocity());
+        put(b->getAngularVelocity());
+    }
+    return out;
+}
+
+struct Mode {
+    const char* name;
+    int solverMode;
+    bool splitImpulse;
+};
+
+class ConstraintSolverModes : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(ConstraintSolverModes, MovesEveryBodyAsBulletsSolverDoes) {
+    const Mode mode = GetParam();
+    Shapes shapes;
+    World bullet(std::make_unique<btSequentialImpulseConstraintSolver>());
+    World ours(std::make_unique<ConstraintSolver>());
+    build(bullet, shapes, mode.solverMode, mode.splitImpulse);
+    build(ours, shapes, mode.solverMode, mode.splitImpulse);
+    const std::vector<std::uint32_t> start = state(ours);
+    constexpr btScalar kDt = 1.f / 60.f;
+    int pushes = 0;
+    for (int step = 0; step < 300; ++step) {
+        const int before = gNumSplitImpulseRecoveries;
+        bullet.world.stepSimulation(kDt, 1, kDt);
+        const int bulletPushes = gNumSplitImpulseRecoveries - before;
+        ours.world.stepSimulation(kDt, 1, kDt);
+        ASSERT_EQ(gNumSplitImpulseRecoveries - before - bulletPushes, bulletPushes)
+            << "penetration rows at step " << step;
+        pushes += bulletPushes;
+        ASSERT_EQ(state(bullet), state(ours)) << "after step " << step;
+    }
+    // The rows ran in line, not through Bullet's: the scalar ones were the selected ones.
+    EXPECT_EQ(ours.solver->getActiveConstraintRowSolverGeneric(),
+              ours.solver->getScalarConstraintRowSolverGeneric());
+    EXPECT_EQ(ours.solver->getActiveConstraintRowSolverLowerLimit(),
+              ours.solver->getScalarConstraintRowSolverLowerLimit());
+    EXPECT_EQ(ours.solver->getRandSeed(), bullet.solver->getRandSeed());
+    EXPECT_NE(state(ours), start);
+    EXPECT_EQ(pushes > 0, mode.splitImpulse);
+}
+
+constexpr int kDefault = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ConstraintSolverModes,
+    ::testing::Values(Mode{"Default", kDefault, true}, Mode{"NoSplitImpulse", kDefault, false},
+                      Mode{"RandomOrder", kDefault | SOLVER_RANDMIZE_ORDER, true},
+                      Mode{"TwoFrictionDirections", kDefault | SOLVER_USE_2_FRICTION_DIRECTIONS,
+                           true},
+                      Mode{"Interleaved",
+                           kDefault | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS |
+                               SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_RANDMIZE_ORDER,
+                           true},
+                      Mode{"InterleavedOneDirection",
+                           kDefault | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS, true}),
+    [](const ::testing::TestParamInfo<Mode>& info) { return info.param.name; });
+
+} // namespace
