@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 extern int gNumSplitImpulseRecoveries;
@@ -65,9 +66,10 @@ struct Shapes {
 // A stack whose bottom crate starts sunk into the ground (so the penetration pass has work),
 // crates sliding into it, balls rolling on a static table, and a chain of bodies held to the
 // x-y plane and joined end to end, its first link pinned in the air.
-void build(World& w, Shapes& s, int solverMode, bool splitImpulse) {
+void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar residualThreshold) {
     w.world.getSolverInfo().m_solverMode = solverMode;
     w.world.getSolverInfo().m_splitImpulse = splitImpulse;
+    w.world.getSolverInfo().m_leastSquaresResidualThreshold = residualThreshold;
     w.add(s.ground, 0, btVector3(0, -0.5f, 0));
     for (int i = 0; i < 5; ++i) {
         w.add(s.crate, 1, btVector3(0.03f * static_cast<float>(i), 0.4f + 0.99f * i, 0));
@@ -123,7 +125,13 @@ struct Mode {
     const char* name;
     int solverMode;
     bool splitImpulse;
+    // Iterations stop once no row's residual is above this.
+    btScalar residualThreshold = 0;
 };
+
+void PrintTo(const Mode& mode, std::ostream* out) {
+    *out << mode.name;
+}
 
 class ConstraintSolverModes : public ::testing::TestWithParam<Mode> {};
 
@@ -132,8 +140,8 @@ TEST_P(ConstraintSolverModes, MovesEveryBodyAsBulletsSolverDoes) {
     Shapes shapes;
     World bullet(std::make_unique<btSequentialImpulseConstraintSolver>());
     World ours(std::make_unique<ConstraintSolver>());
-    build(bullet, shapes, mode.solverMode, mode.splitImpulse);
-    build(ours, shapes, mode.solverMode, mode.splitImpulse);
+    build(bullet, shapes, mode.solverMode, mode.splitImpulse, mode.residualThreshold);
+    build(ours, shapes, mode.solverMode, mode.splitImpulse, mode.residualThreshold);
     const std::vector<std::uint32_t> start = state(ours);
     constexpr btScalar kDt = 1.f / 60.f;
     int pushes = 0;
@@ -162,6 +170,7 @@ constexpr int kDefault = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
 INSTANTIATE_TEST_SUITE_P(
     Modes, ConstraintSolverModes,
     ::testing::Values(Mode{"Default", kDefault, true}, Mode{"NoSplitImpulse", kDefault, false},
+                      Mode{"EarlyStop", kDefault, true, 1e-7f},
                       Mode{"RandomOrder", kDefault | SOLVER_RANDMIZE_ORDER, true},
                       Mode{"TwoFrictionDirections", kDefault | SOLVER_USE_2_FRICTION_DIRECTIONS,
                            true},
