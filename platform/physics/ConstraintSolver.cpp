@@ -1,5 +1,7 @@
 #include "platform/physics/ConstraintSolver.hpp"
 
+#include <immintrin.h>
+
 // Bullet's count of penetration rows worked on, kept as its own row solver keeps it.
 extern int gNumSplitImpulseRecoveries;
 
@@ -7,21 +9,73 @@ namespace platform::physics_detail {
 
 namespace {
 
-// The rows below are Bullet's scalar row solvers, expression for expression: do not tidy the
-// algebra, or the bits change.
+// The rows below are Bullet's scalar row solvers, expression for expression, with the three
+// lanes of a vector expression worked in one SSE operation where Bullet works them one after
+// another: each lane is the same single-precision operation on the same operands, so the bits
+// are the same. Do not tidy the algebra, or the bits change.
+
+__m128 load(const btVector3& v) {
+    return _mm_loadu_ps(v.m_floats);
+}
+
+// Bullet's `to += add`: x, y and z only; the fourth lane stays as it was.
+void addTo(btVector3& to, __m128 add) {
+    const __m128 sum = _mm_add_ps(load(to), add);
+    _mm_storel_pi(reinterpret_cast<__m64*>(to.m_floats), sum);
+    _mm_store_ss(to.m_floats + 2, _mm_movehl_ps(sum, sum));
+}
+
+// a.dot(b) + c.dot(d) for the first body (in lane 0) and e.dot(f) + g.dot(h) for the second (in
+// lane 2): each dot is Bullet's (x * x' + y * y') + z * z'.
+__m128 dots(__m128 ab, __m128 cd, __m128 ef, __m128 gh) {
+    const __m128 lo0 = _mm_unpacklo_ps(ab, cd); // ab.x cd.x ab.y cd.y
+    const __m128 lo1 = _mm_unpacklo_ps(ef, gh);
+    const __m128 hi0 = _mm_unpackhi_ps(ab, cd); // ab.z cd.z
+    const __m128 hi1 = _mm_unpackhi_ps(ef, gh);
+    const __m128 x = _mm_movelh_ps(lo0, lo1);
+    const __m128 y = _mm_movehl_ps(lo1, lo0);
+    const __m128 z = _mm_movelh_ps(hi0, hi1);
+    const __m128 each = _mm_add_ps(_mm_add_ps(x, y), z);
+    return _mm_add_ps(each, _mm_shuffle_ps(each, each, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+// Bullet's internalApplyImpulse (or internalApplyPushImpulse, on the push and turn velocities):
+// linear += normal * invMass * impulse * linearFactor, angular += angularComponent * (impulse *
+// angularFactor), on a body the solver moves.
+void apply(const btSolverBody& body, btVector3& linear, btVector3& angular, const btVector3& normal,
+           const btVector3& angularComponent, __m128 impulse) {
+    if (body.m_originalBody) {
+        addTo(linear,
+              _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(load(normal), load(body.m_invMass)), impulse),
+                         load(body.m_linearFactor)));
+        addTo(angular,
+              _mm_mul_ps(load(angularComponent), _mm_mul_ps(load(body.m_angularFactor), impulse)));
+    }
+}
+
+// deltaVel1Dotn and deltaVel2Dotn of a row, on the bodies' velocity changes (or push and turn).
+struct Dots {
+    btScalar first;
+    btScalar second;
+};
+
+Dots rowDots(const btSolverConstraint& c, const btVector3& linearA, const btVector3& angularA,
+             const btVector3& linearB, const btVector3& angularB) {
+    const __m128 d = dots(_mm_mul_ps(load(c.m_contactNormal1), load(linearA)),
+                          _mm_mul_ps(load(c.m_relpos1CrossNormal), load(angularA)),
+                          _mm_mul_ps(load(c.m_contactNormal2), load(linearB)),
+                          _mm_mul_ps(load(c.m_relpos2CrossNormal), load(angularB)));
+    return {_mm_cvtss_f32(d), _mm_cvtss_f32(_mm_movehl_ps(d, d))};
+}
 
 // A row held between its lower and upper limits (friction, joints).
 [[gnu::always_inline]] inline btScalar rowGeneric(btSolverBody& bodyA, btSolverBody& bodyB,
                                                   const btSolverConstraint& c) {
     btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-    const btScalar deltaVel1Dotn =
-        c.m_contactNormal1.dot(bodyA.internalGetDeltaLinearVelocity()) +
-        c.m_relpos1CrossNormal.dot(bodyA.internalGetDeltaAngularVelocity());
-    const btScalar deltaVel2Dotn =
-        c.m_contactNormal2.dot(bodyB.internalGetDeltaLinearVelocity()) +
-        c.m_relpos2CrossNormal.dot(bodyB.internalGetDeltaAngularVelocity());
-    deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
-    deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
+    const Dots dv = rowDots(c, bodyA.m_deltaLinearVelocity, bodyA.m_deltaAngularVelocity,
+                            bodyB.m_deltaLinearVelocity, bodyB.m_deltaAngularVelocity);
+    deltaImpulse -= dv.first * c.m_jacDiagABInv;
+    deltaImpulse -= dv.second * c.m_jacDiagABInv;
     const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
     if (sum < c.m_lowerLimit) {
         deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
@@ -32,10 +86,11 @@ namespace {
     } else {
         c.m_appliedImpulse = sum;
     }
-    bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(),
-                               c.m_angularComponentA, deltaImpulse);
-    bodyB.internalApplyImpulse(c.m_contactNormal2 * bodyB.internalGetInvMass(),
-                               c.m_angularComponentB, deltaImpulse);
+    const __m128 impulse = _mm_set1_ps(deltaImpulse);
+    apply(bodyA, bodyA.m_deltaLinearVelocity, bodyA.m_deltaAngularVelocity, c.m_contactNormal1,
+          c.m_angularComponentA, impulse);
+    apply(bodyB, bodyB.m_deltaLinearVelocity, bodyB.m_deltaAngularVelocity, c.m_contactNormal2,
+          c.m_angularComponentB, impulse);
     return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
 }
 
@@ -43,14 +98,10 @@ namespace {
 [[gnu::always_inline]] inline btScalar rowLowerLimit(btSolverBody& bodyA, btSolverBody& bodyB,
                                                      const btSolverConstraint& c) {
     btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-    const btScalar deltaVel1Dotn =
-        c.m_contactNormal1.dot(bodyA.internalGetDeltaLinearVelocity()) +
-        c.m_relpos1CrossNormal.dot(bodyA.internalGetDeltaAngularVelocity());
-    const btScalar deltaVel2Dotn =
-        c.m_contactNormal2.dot(bodyB.internalGetDeltaLinearVelocity()) +
-        c.m_relpos2CrossNormal.dot(bodyB.internalGetDeltaAngularVelocity());
-    deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
-    deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
+    const Dots dv = rowDots(c, bodyA.m_deltaLinearVelocity, bodyA.m_deltaAngularVelocity,
+                            bodyB.m_deltaLinearVelocity, bodyB.m_deltaAngularVelocity);
+    deltaImpulse -= dv.first * c.m_jacDiagABInv;
+    deltaImpulse -= dv.second * c.m_jacDiagABInv;
     const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
     if (sum < c.m_lowerLimit) {
         deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
@@ -58,10 +109,11 @@ namespace {
     } else {
         c.m_appliedImpulse = sum;
     }
-    bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(),
-                               c.m_angularComponentA, deltaImpulse);
-    bodyB.internalApplyImpulse(c.m_contactNormal2 * bodyB.internalGetInvMass(),
-                               c.m_angularComponentB, deltaImpulse);
+    const __m128 impulse = _mm_set1_ps(deltaImpulse);
+    apply(bodyA, bodyA.m_deltaLinearVelocity, bodyA.m_deltaAngularVelocity, c.m_contactNormal1,
+          c.m_angularComponentA, impulse);
+    apply(bodyB, bodyB.m_deltaLinearVelocity, bodyB.m_deltaAngularVelocity, c.m_contactNormal2,
+          c.m_angularComponentB, impulse);
     return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
 }
 
@@ -72,12 +124,10 @@ namespace {
     if (c.m_rhsPenetration) {
         gNumSplitImpulseRecoveries++;
         deltaImpulse = c.m_rhsPenetration - btScalar(c.m_appliedPushImpulse) * c.m_cfm;
-        const btScalar deltaVel1Dotn = c.m_contactNormal1.dot(bodyA.internalGetPushVelocity()) +
-                                       c.m_relpos1CrossNormal.dot(bodyA.internalGetTurnVelocity());
-        const btScalar deltaVel2Dotn = c.m_contactNormal2.dot(bodyB.internalGetPushVelocity()) +
-                                       c.m_relpos2CrossNormal.dot(bodyB.internalGetTurnVelocity());
-        deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
-        deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
+        const Dots dv = rowDots(c, bodyA.m_pushVelocity, bodyA.m_turnVelocity, bodyB.m_pushVelocity,
+                                bodyB.m_turnVelocity);
+        deltaImpulse -= dv.first * c.m_jacDiagABInv;
+        deltaImpulse -= dv.second * c.m_jacDiagABInv;
         const btScalar sum = btScalar(c.m_appliedPushImpulse) + deltaImpulse;
         if (sum < c.m_lowerLimit) {
             deltaImpulse = c.m_lowerLimit - c.m_appliedPushImpulse;
@@ -85,10 +135,11 @@ namespace {
         } else {
             c.m_appliedPushImpulse = sum;
         }
-        bodyA.internalApplyPushImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(),
-                                       c.m_angularComponentA, deltaImpulse);
-        bodyB.internalApplyPushImpulse(c.m_contactNormal2 * bodyB.internalGetInvMass(),
-                                       c.m_angularComponentB, deltaImpulse);
+        const __m128 impulse = _mm_set1_ps(deltaImpulse);
+        apply(bodyA, bodyA.m_pushVelocity, bodyA.m_turnVelocity, c.m_contactNormal1,
+              c.m_angularComponentA, impulse);
+        apply(bodyB, bodyB.m_pushVelocity, bodyB.m_turnVelocity, c.m_contactNormal2,
+              c.m_angularComponentB, impulse);
     }
     return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
 }
