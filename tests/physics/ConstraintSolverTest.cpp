@@ -182,4 +182,44 @@ INSTANTIATE_TEST_SUITE_P(
                            kDefault | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS, true}),
     [](const ::testing::TestParamInfo<Mode>& info) { return info.param.name; });
 
+// Row solvers other than Bullet's scalar ones, set on a solver, are the ones that solve its
+// rows: here they count the rows they are given and hand them to the scalar ones.
+int rowsSeen = 0;
+btScalar countedGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    ++rowsSeen;
+    static const btSingleConstraintRowSolver scalar =
+        btSequentialImpulseConstraintSolver().getScalarConstraintRowSolverGeneric();
+    return scalar(a, b, c);
+}
+btScalar countedLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    ++rowsSeen;
+    static const btSingleConstraintRowSolver scalar =
+        btSequentialImpulseConstraintSolver().getScalarConstraintRowSolverLowerLimit();
+    return scalar(a, b, c);
+}
+
+TEST(ConstraintSolver, LeavesRowsToOtherRowSolversWhenTheyAreSet) {
+    Shapes shapes;
+    World bullet(std::make_unique<btSequentialImpulseConstraintSolver>());
+    World ours(std::make_unique<ConstraintSolver>());
+    constexpr btScalar kDt = 1.f / 60.f;
+    for (World* w : {&bullet, &ours}) {
+        build(*w, shapes, kDefault, true, 0);
+        // The first step settles the solver on its mode (and its row solvers); then ours go in.
+        w->world.stepSimulation(kDt, 1, kDt);
+        w->solver->setConstraintRowSolverGeneric(&countedGeneric);
+        w->solver->setConstraintRowSolverLowerLimit(&countedLowerLimit);
+    }
+    for (int step = 0; step < 60; ++step) {
+        rowsSeen = 0;
+        bullet.world.stepSimulation(kDt, 1, kDt);
+        const int bulletRows = rowsSeen;
+        rowsSeen = 0;
+        ours.world.stepSimulation(kDt, 1, kDt);
+        ASSERT_GT(bulletRows, 0);
+        ASSERT_EQ(rowsSeen, bulletRows) << "at step " << step;
+        ASSERT_EQ(state(bullet), state(ours)) << "after step " << step;
+    }
+}
+
 } // namespace
