@@ -32,31 +32,48 @@ namespace {
 constexpr btScalar kRelError2 = btScalar(1.0e-6);
 constexpr int kMaxIterations = 1000;
 
-// The sphere's support point without margin is its centre, whatever the direction.
-struct Ball {};
+// The two sides of the query, each in its frame for the query (both moved by the same offset).
+// A side's support point towards a direction given in world axes, turned into the shape's axes
+// by `basis`, is a world point worked out once per query and kept: the same operations on the
+// same numbers give the same bits, however often the query asks.
 
-// The box's support point without margin: the corner of its inner box towards the direction.
-struct Block {
-    btVector3 half;
-    btVector3 support(const btVector3& d) const {
-        return btVector3(btFsels(d.x(), half.x(), -half.x()), btFsels(d.y(), half.y(), -half.y()),
-                         btFsels(d.z(), half.z(), -half.z()));
+// The sphere's support point without margin is its centre, whatever the direction.
+class Ball {
+public:
+    Ball(const btVector3&, const btTransform& frame) : centre_(frame(btVector3(0, 0, 0))) {}
+    SIMD_FORCE_INLINE const btVector3& support(const btVector3&, const btMatrix3x3&) {
+        return centre_;
     }
+
+private:
+    btVector3 centre_;
 };
 
-// The world support point of a side towards `dir`, given in world axes and turned into the
-// shape's by `basis`.
-btVector3 worldSupport(const Ball&, const btTransform& frame, const btVector3&,
-                       const btMatrix3x3&) {
-    const btVector3 centre(0, 0, 0);
-    return frame(centre);
-}
+// The box's support point without margin is the corner of its inner box towards the
+// direction; which corner it is rests on the signs of the direction in the box's axes alone.
+class Block {
+public:
+    Block(const btVector3& half, const btTransform& frame) : half_(half), frame_(frame) {}
+    SIMD_FORCE_INLINE const btVector3& support(const btVector3& dir, const btMatrix3x3& basis) {
+        const btVector3 d = dir * basis;
+        const unsigned corner =
+            unsigned(d.x() >= 0) | unsigned(d.y() >= 0) << 1 | unsigned(d.z() >= 0) << 2;
+        if (!(known_ & (1u << corner))) {
+            const btVector3 local(btFsels(d.x(), half_.x(), -half_.x()),
+                                  btFsels(d.y(), half_.y(), -half_.y()),
+                                  btFsels(d.z(), half_.z(), -half_.z()));
+            corners_[corner] = frame_(local);
+            known_ |= 1u << corner;
+        }
+        return corners_[corner];
+    }
 
-btVector3 worldSupport(const Block& block, const btTransform& frame, const btVector3& dir,
-                       const btMatrix3x3& basis) {
-    const btVector3 local = block.support(dir * basis);
-    return frame(local);
-}
+private:
+    btVector3 half_;
+    const btTransform& frame_;
+    btVector3 corners_[8];
+    unsigned known_ = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The simplex pass: does the Minkowski difference hold the origin?
@@ -300,7 +317,7 @@ struct Query {
 };
 
 template <class SideA, class SideB>
-void closestPoints(const SideA& a, const SideB& b, const Query& q,
+void closestPoints(const btVector3& boxHalf, const Query& q,
                    const btGjkPairDetector::ClosestPointInput& input,
                    btDiscreteCollisionDetectorInterface::Result& output) {
     btVector3 cachedAxis(btScalar(0.), btScalar(1.), btScalar(0.));
@@ -315,6 +332,8 @@ void closestPoints(const SideA& a, const SideB& b, const Query& q,
     localTransB.getOrigin() -= positionOffset;
     const btMatrix3x3& basisA = localTransA.getBasis();
     const btMatrix3x3& basisB = localTransB.getBasis();
+    SideA a(boxHalf, localTransA);
+    SideB b(boxHalf, localTransB);
 
     const btScalar marginA = q.marginA;
     const btScalar marginB = q.marginB;
@@ -338,8 +357,8 @@ void closestPoints(const SideA& a, const SideB& b, const Query& q,
         Simplex simplex;
         btVector3 dir(1, 0, 0);
         {
-            btVector3 supAworld = worldSupport(a, localTransA, dir, basisA);
-            btVector3 supBworld = worldSupport(b, localTransB, -dir, basisB);
+            btVector3 supAworld = a.support(dir, basisA);
+            btVector3 supBworld = b.support(-dir, basisB);
             btVector3 lastSupV = supAworld - supBworld;
 
             SupportPoint last;
@@ -351,8 +370,8 @@ void closestPoints(const SideA& a, const SideB& b, const Query& q,
             dir = -lastSupV;
 
             for (int iterations = 0; iterations < kMaxIterations; iterations++) {
-                supAworld = worldSupport(a, localTransA, dir, basisA);
-                supBworld = worldSupport(b, localTransB, -dir, basisB);
+                supAworld = a.support(dir, basisA);
+                supBworld = b.support(-dir, basisB);
                 lastSupV = supAworld - supBworld;
 
                 const btScalar along = lastSupV.dot(dir);
@@ -391,8 +410,8 @@ void closestPoints(const SideA& a, const SideB& b, const Query& q,
 
         q.solver->reset();
         for (;;) {
-            btVector3 pWorld = worldSupport(a, localTransA, -cachedAxis, basisA);
-            btVector3 qWorld = worldSupport(b, localTransB, cachedAxis, basisB);
+            btVector3 pWorld = a.support(-cachedAxis, basisA);
+            btVector3 qWorld = b.support(cachedAxis, basisB);
 
             btVector3 w = pWorld - qWorld;
             delta = cachedAxis.dot(w);
@@ -526,24 +545,22 @@ void closestPoints(const SideA& a, const SideB& b, const Query& q,
         // queries below catch that and turn it round, as Bullet's query does.
         btScalar d2 = 0.f;
         {
-            btVector3 pWorld = worldSupport(a, localTransA, -orgNormalInB, basisA);
-            btVector3 qWorld = worldSupport(b, localTransB, orgNormalInB, basisB);
+            btVector3 pWorld = a.support(-orgNormalInB, basisA);
+            btVector3 qWorld = b.support(orgNormalInB, basisB);
             btVector3 w = pWorld - qWorld;
             d2 = orgNormalInB.dot(w) - margin;
         }
         btScalar d1 = 0;
         {
-            btVector3 pWorld = worldSupport(a, localTransA, normalInB, basisA);
-            btVector3 qWorld = worldSupport(b, localTransB, -normalInB, basisB);
+            btVector3 pWorld = a.support(normalInB, basisA);
+            btVector3 qWorld = b.support(-normalInB, basisB);
             btVector3 w = pWorld - qWorld;
             d1 = (-normalInB).dot(w) - margin;
         }
         btScalar d0 = 0.f;
         {
-            btVector3 pWorld =
-                worldSupport(a, localTransA, -normalInB, input.m_transformA.getBasis());
-            btVector3 qWorld =
-                worldSupport(b, localTransB, normalInB, input.m_transformB.getBasis());
+            btVector3 pWorld = a.support(-normalInB, input.m_transformA.getBasis());
+            btVector3 qWorld = b.support(normalInB, input.m_transformB.getBasis());
             btVector3 w = pWorld - qWorld;
             d0 = normalInB.dot(w) - margin;
         }
@@ -620,11 +637,11 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
     btVoronoiSimplexSolver solver;
     const Query query{shape0, shape1, margin0, margin1, &solver, depthSolver_, info.m_debugDraw};
     if (sphereFirst) {
-        const Block box{boxOf(shape1).getImplicitShapeDimensions()};
-        closestPoints(Ball{}, box, query, input, *result);
+        closestPoints<Ball, Block>(boxOf(shape1).getImplicitShapeDimensions(), query, input,
+                                   *result);
     } else {
-        const Block box{boxOf(shape0).getImplicitShapeDimensions()};
-        closestPoints(box, Ball{}, query, input, *result);
+        closestPoints<Block, Ball>(boxOf(shape0).getImplicitShapeDimensions(), query, input,
+                                   *result);
     }
 
     if (ownManifold_) {
