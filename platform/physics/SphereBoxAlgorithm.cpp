@@ -54,18 +54,20 @@ private:
 class Block {
 public:
     Block(const btVector3& half, const btTransform& frame) : half_(half), frame_(frame) {}
-    SIMD_FORCE_INLINE const btVector3& support(const btVector3& dir, const btMatrix3x3& basis) {
+    SIMD_FORCE_INLINE btVector3 support(const btVector3& dir, const btMatrix3x3& basis) {
         const btVector3 d = dir * basis;
         const unsigned corner =
             unsigned(d.x() >= 0) | unsigned(d.y() >= 0) << 1 | unsigned(d.z() >= 0) << 2;
-        if (!(known_ & (1u << corner))) {
-            const btVector3 local(btFsels(d.x(), half_.x(), -half_.x()),
-                                  btFsels(d.y(), half_.y(), -half_.y()),
-                                  btFsels(d.z(), half_.z(), -half_.z()));
-            corners_[corner] = frame_(local);
-            known_ |= 1u << corner;
+        if (known_ & (1u << corner)) {
+            return corners_[corner];
         }
-        return corners_[corner];
+        const btVector3 local(btFsels(d.x(), half_.x(), -half_.x()),
+                              btFsels(d.y(), half_.y(), -half_.y()),
+                              btFsels(d.z(), half_.z(), -half_.z()));
+        const btVector3 world = frame_(local);
+        corners_[corner] = world;
+        known_ |= 1u << corner;
+        return world;
     }
 
 private:
