@@ -1,11 +1,13 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/SphereBoxAlgorithm.hpp"
 #include "platform/physics/SphereCollider.hpp"
 
 #include <benchmark/benchmark.h>
@@ -255,5 +257,76 @@ void BM_FrozenBodyChain(benchmark::State& state) {
         static_cast<double>(world.stepCount()) / (static_cast<double>(state.iterations()) + 60.0));
 }
 BENCHMARK(BM_FrozenBodyChain)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// One contact query of a snake segment against a level box, for 256 poses at once: the sphere
+// (radius 0.3) touching, resting in or sunk into a turned box, each pose its own pair with its
+// own manifold, as the world keeps them. Range 0 times Bullet's convex-convex algorithm, range
+// 1 the engine's sphere-box algorithm, on the same poses.
+void BM_SphereBoxContact(benchmark::State& state) {
+    constexpr int kPoses = 256;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    auto* bullet = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(
+        config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+    physics_detail::SphereBoxAlgorithm::CreateFunc ours(*bullet);
+    btCollisionAlgorithmCreateFunc& make =
+        state.range(0) == 0 ? static_cast<btCollisionAlgorithmCreateFunc&>(*bullet) : ours;
+
+    btSphereShape sphere(0.3f);
+    btBoxShape box(btVector3(2.f, 0.5f, 1.5f));
+    Random rng(7);
+    struct Pose {
+        btCollisionObject sphere, box;
+        btCollisionAlgorithm* algorithm = nullptr;
+    };
+    std::vector<std::unique_ptr<Pose>> poses;
+    for (int i = 0; i < kPoses; ++i) {
+        auto pose = std::make_unique<Pose>();
+        pose->sphere.setCollisionShape(&sphere);
+        pose->box.setCollisionShape(&box);
+        pose->box.setWorldTransform(
+            btTransform(btQuaternion(btVector3(0, 1, 0), rng.rangeFloat(-3.f, 3.f)) *
+                            btQuaternion(btVector3(1, 0, 0), rng.rangeFloat(-0.3f, 0.3f)),
+                        btVector3(rng.rangeFloat(-10, 10), 0, rng.rangeFloat(-10, 10))));
+        // Over the top face, from just clear of it to a third of the radius in.
+        const btVector3 local(rng.rangeFloat(-2.2f, 2.2f), 0.5f + rng.rangeFloat(0.2f, 0.32f),
+                              rng.rangeFloat(-1.7f, 1.7f));
+        pose->sphere.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), pose->box.getWorldTransform()(local)));
+        const btCollisionObjectWrapper w0(nullptr, &sphere, &pose->sphere,
+                                          pose->sphere.getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper w1(nullptr, &box, &pose->box, pose->box.getWorldTransform(),
+                                          -1, -1);
+        btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+        ci.m_manifold = nullptr;
+        pose->algorithm = make.CreateCollisionAlgorithm(ci, &w0, &w1);
+        poses.push_back(std::move(pose));
+    }
+
+    btDispatcherInfo info;
+    long points = 0;
+    for (auto _ : state) {
+        for (auto& pose : poses) {
+            const btCollisionObjectWrapper w0(nullptr, &sphere, &pose->sphere,
+                                              pose->sphere.getWorldTransform(), -1, -1);
+            const btCollisionObjectWrapper w1(nullptr, &box, &pose->box,
+                                              pose->box.getWorldTransform(), -1, -1);
+            btManifoldResult result(&w0, &w1);
+            pose->algorithm->processCollision(&w0, &w1, info, &result);
+            points += result.getPersistentManifold()->getNumContacts();
+        }
+    }
+    benchmark::DoNotOptimize(points);
+    state.SetItemsProcessed(state.iterations() * kPoses);
+    for (auto& pose : poses) {
+        pose->algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pose->algorithm);
+    }
+}
+BENCHMARK(BM_SphereBoxContact)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "platform/physics/PairPoses.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/ShapeFactory.hpp"
+#include "platform/physics/SphereBoxAlgorithm.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -122,6 +123,18 @@ public:
     Dispatcher(btCollisionConfiguration* config, WorldImpl& world)
         : btCollisionDispatcher(config), world_(world) {
         setNearCallback(&Dispatcher::nearCallback);
+        // Sphere-box pairs (the snake's segments against level boxes) get the same contacts
+        // as from Bullet's convex-convex algorithm, by a query made for the two shapes.
+        auto* bullet = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(
+            config->getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+        if (bullet && bullet == config->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE,
+                                                                        SPHERE_SHAPE_PROXYTYPE)) {
+            sphereBox_ = std::make_unique<SphereBoxAlgorithm::CreateFunc>(*bullet);
+            registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                        sphereBox_.get());
+            registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                        sphereBox_.get());
+        }
     }
 
     // The step is over: forgets the pairs it did not work on.
@@ -193,6 +206,7 @@ private:
 
     WorldImpl& world_;
     PairPoses poses_;
+    std::unique_ptr<SphereBoxAlgorithm::CreateFunc> sphereBox_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
