@@ -58,9 +58,8 @@ void ContactTracker::scan(WorldImpl& world) {
             c.a = swap ? c1 : c0;
             c.b = swap ? c0 : c1;
             c.deepest = p.getDistance();
-            c.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-            // Bullet's normal points from body 1 towards body 0.
-            c.towardA = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            c.point = &p;
+            c.swapped = swap;
             if (!found.empty() && found.back().a == c.a && found.back().b == c.b) {
                 if (c.deepest < found.back().deepest) {
                     found.back() = c;
@@ -126,8 +125,10 @@ void ContactTracker::scan(WorldImpl& world) {
         };
         p.a = side(*best.a);
         p.b = side(*best.b);
-        p.point = toGlm(best.point);
-        p.normalTowardA = toGlm(best.towardA);
+        const btManifoldPoint& point = *best.point;
+        p.point = toGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+        // Bullet's normal points from body 1 towards body 0.
+        p.normalTowardA = toGlm(best.swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
         pending_.push_back(std::move(p));
     }
     touching_.swap(now);

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Ref.hpp"
 
+#include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
 #include <LinearMath/btVector3.h>
 
 #include <compare>
@@ -49,12 +50,14 @@ private:
     };
 
     // A pair's deepest point among those of one manifold, as a scan finds them.
+    // A contact point of a collider pair, still in its manifold: where it lies and which way
+    // it faces are only worked out for the pairs that begin touching.
     struct Candidate {
         ColliderEntry* a = nullptr; // lower sequence
         ColliderEntry* b = nullptr;
         float deepest = 0.f;
-        btVector3 point{0, 0, 0};
-        btVector3 towardA{0, 1, 0};
+        const btManifoldPoint* point = nullptr;
+        bool swapped = false; // a is the manifold's body 1
     };
 
     // Where a candidate goes in pair order: its pair's two sequences and its place in the scan.

@@ -1135,25 +1135,4 @@ bool WorldImpl::heard(const WorldObject& a, const WorldObject& b) const {
     return listens(a, hook) || listens(b, hook);
 }
 
-ColliderEntry* WorldImpl::colliderOf(const btCollisionObject* object, int childIndex) {
-    auto* wo = static_cast<WorldObject*>(object->getUserPointer());
-    if (!wo) {
-        return nullptr;
-    }
-    if (wo->type == WorldObject::Type::Collider) {
-        return static_cast<ColliderEntry*>(wo);
-    }
-    auto* r = static_cast<BodyRecord*>(wo);
-    if (r->solids.empty()) {
-        return nullptr;
-    }
-    if (!r->compound) {
-        return r->solids[0];
-    }
-    if (childIndex < 0 || childIndex >= static_cast<int>(r->solids.size())) {
-        return nullptr;
-    }
-    return r->solids[static_cast<std::size_t>(childIndex)];
-}
-
 } // namespace platform::physics_detail
