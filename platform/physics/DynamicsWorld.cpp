@@ -2,6 +2,8 @@
 
 #include "platform/physics/BodyRecord.hpp"
 
+#include <typeinfo>
+
 namespace platform::physics_detail {
 
 namespace {
@@ -71,6 +73,49 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
     if (!moving_.empty()) {
         integrateTransformsInternal(moving_.data(), static_cast<int>(moving_.size()), timeStep);
+    }
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || object->isActive()) {
+            updateBox(object);
+        }
+    }
+}
+
+void DynamicsWorld::updateBox(btCollisionObject* object) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (typeid(*shape) != typeid(btSphereShape)) {
+        updateSingleAabb(object);
+        return;
+    }
+    // btSphereShape::getAabb: the centre less and plus the margin, which is the radius.
+    const btScalar radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    const btVector3 extent(radius, radius, radius);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    const btVector3& centre = object->getWorldTransform().getOrigin();
+    btVector3 lo = centre - extent;
+    btVector3 hi = centre + extent;
+    lo -= threshold;
+    hi += threshold;
+    if (getDispatchInfo().m_useContinuous &&
+        object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !object->isStaticOrKinematicObject()) {
+        const btVector3& from = object->getInterpolationWorldTransform().getOrigin();
+        btVector3 lo2 = from - extent;
+        btVector3 hi2 = from + extent;
+        lo2 -= threshold;
+        hi2 += threshold;
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+    }
+    if (object->isStaticObject() || (hi - lo).length2() < btScalar(1e12)) {
+        getBroadphase()->setAabb(object->getBroadphaseHandle(), lo, hi, getDispatcher());
+    } else {
+        updateSingleAabb(object); // Bullet takes the object out of the simulation and says so
     }
 }
 

@@ -20,7 +20,16 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Bullet's updateSingleAabb, with the box of a plain sphere (most of what moves: the
+    // snake's body) worked out in line rather than through the shape's virtual calls: the
+    // same sums in the same order, the same checks, the same broadphase call. Other shapes,
+    // and a box too large to keep, take Bullet's own path.
+    void updateBox(btCollisionObject* object);
+
 protected:
+    // Bullet's pass over the objects whose boxes may have moved, through updateBox.
+    void updateAabbs() override;
+
     void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;

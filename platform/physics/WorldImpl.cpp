@@ -687,7 +687,7 @@ void WorldImpl::touchLayers(int layerBits) {
 }
 
 void WorldImpl::updateAabb(btCollisionObject& object, int layerBits) {
-    dynamics_->updateSingleAabb(&object);
+    static_cast<DynamicsWorld&>(*dynamics_).updateBox(&object);
     touchLayers(layerBits);
 }
 
