@@ -87,7 +87,8 @@ void DynamicsWorld::updateAabbs() {
 
 void DynamicsWorld::updateBox(btCollisionObject* object) {
     const btCollisionShape* shape = object->getCollisionShape();
-    if (typeid(*shape) != typeid(btSphereShape)) {
+    if (shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+        typeid(*shape) != typeid(btSphereShape)) {
         updateSingleAabb(object);
         return;
     }
