@@ -343,4 +343,416 @@ void ConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
     }
 }
 
+// A body's solver body, as Bullet's getOrInitSolverBody finds it: a body already given one keeps
+// it, and every body that does not move gets the one fixed body once it is there; the rest is
+// Bullet's own.
+inline int ConstraintSolver::solverBodyOf(btCollisionObject& body, btScalar timeStep) {
+    const int id = body.getCompanionId();
+    if (id >= 0) {
+        return id;
+    }
+    if (m_fixedBodyId >= 0) {
+        const btRigidBody* rb = btRigidBody::upcast(&body);
+        if (!(rb && (rb->getInvMass() || rb->isKinematicObject()))) {
+            return m_fixedBodyId;
+        }
+    }
+    return getOrInitSolverBody(body, timeStep);
+}
+
+// Bullet's addFrictionConstraint and setupFrictionConstraint.
+[[gnu::always_inline]] inline void ConstraintSolver::addFriction(
+    const btVector3& normalAxis, int solverBodyIdA, int solverBodyIdB, int frictionIndex,
+    btManifoldPoint& cp, const btVector3& rel_pos1, const btVector3& rel_pos2, btScalar relaxation,
+    const btContactSolverInfo& infoGlobal, btScalar desiredVelocity, btScalar cfmSlip) {
+    btSolverConstraint& solverConstraint =
+        m_tmpSolverContactFrictionConstraintPool.expandNonInitializing();
+    solverConstraint.m_frictionIndex = frictionIndex;
+
+    btSolverBody& solverBodyA = m_tmpSolverBodyPool[solverBodyIdA];
+    btSolverBody& solverBodyB = m_tmpSolverBodyPool[solverBodyIdB];
+    btRigidBody* body0 = solverBodyA.m_originalBody;
+    btRigidBody* bodyA = solverBodyB.m_originalBody;
+
+    solverConstraint.m_solverBodyIdA = solverBodyIdA;
+    solverConstraint.m_solverBodyIdB = solverBodyIdB;
+    solverConstraint.m_friction = cp.m_combinedFriction;
+    solverConstraint.m_originalContactPoint = nullptr;
+    solverConstraint.m_appliedImpulse = 0.f;
+    solverConstraint.m_appliedPushImpulse = 0.f;
+
+    if (body0) {
+        solverConstraint.m_contactNormal1 = normalAxis;
+        const btVector3 ftorqueAxis1 = rel_pos1.cross(solverConstraint.m_contactNormal1);
+        solverConstraint.m_relpos1CrossNormal = ftorqueAxis1;
+        solverConstraint.m_angularComponentA =
+            body0->getInvInertiaTensorWorld() * ftorqueAxis1 * body0->getAngularFactor();
+    } else {
+        solverConstraint.m_contactNormal1.setZero();
+        solverConstraint.m_relpos1CrossNormal.setZero();
+        solverConstraint.m_angularComponentA.setZero();
+    }
+    if (bodyA) {
+        solverConstraint.m_contactNormal2 = -normalAxis;
+        const btVector3 ftorqueAxis1 = rel_pos2.cross(solverConstraint.m_contactNormal2);
+        solverConstraint.m_relpos2CrossNormal = ftorqueAxis1;
+        solverConstraint.m_angularComponentB =
+            bodyA->getInvInertiaTensorWorld() * ftorqueAxis1 * bodyA->getAngularFactor();
+    } else {
+        solverConstraint.m_contactNormal2.setZero();
+        solverConstraint.m_relpos2CrossNormal.setZero();
+        solverConstraint.m_angularComponentB.setZero();
+    }
+
+    {
+        btScalar denom0 = 0.f;
+        btScalar denom1 = 0.f;
+        if (body0) {
+            const btVector3 vec = (solverConstraint.m_angularComponentA).cross(rel_pos1);
+            denom0 = body0->getInvMass() + normalAxis.dot(vec);
+        }
+        if (bodyA) {
+            const btVector3 vec = (-solverConstraint.m_angularComponentB).cross(rel_pos2);
+            denom1 = bodyA->getInvMass() + normalAxis.dot(vec);
+        }
+        solverConstraint.m_jacDiagABInv = relaxation / (denom0 + denom1);
+    }
+
+    {
+        const btScalar vel1Dotn =
+            solverConstraint.m_contactNormal1.dot(body0 ? solverBodyA.m_linearVelocity +
+                                                              solverBodyA.m_externalForceImpulse
+                                                        : btVector3(0, 0, 0)) +
+            solverConstraint.m_relpos1CrossNormal.dot(body0 ? solverBodyA.m_angularVelocity
+                                                            : btVector3(0, 0, 0));
+        const btScalar vel2Dotn =
+            solverConstraint.m_contactNormal2.dot(bodyA ? solverBodyB.m_linearVelocity +
+                                                              solverBodyB.m_externalForceImpulse
+                                                        : btVector3(0, 0, 0)) +
+            solverConstraint.m_relpos2CrossNormal.dot(bodyA ? solverBodyB.m_angularVelocity
+                                                            : btVector3(0, 0, 0));
+        const btScalar rel_vel = vel1Dotn + vel2Dotn;
+        const btScalar velocityError = desiredVelocity - rel_vel;
+        const btScalar velocityImpulse = velocityError * solverConstraint.m_jacDiagABInv;
+        btScalar penetrationImpulse = btScalar(0);
+        if (cp.m_contactPointFlags & BT_CONTACT_FLAG_FRICTION_ANCHOR) {
+            const btScalar distance =
+                (cp.getPositionWorldOnA() - cp.getPositionWorldOnB()).dot(normalAxis);
+            const btScalar positionalError =
+                -distance * infoGlobal.m_frictionERP / infoGlobal.m_timeStep;
+            penetrationImpulse = positionalError * solverConstraint.m_jacDiagABInv;
+        }
+        solverConstraint.m_rhs = penetrationImpulse + velocityImpulse;
+        solverConstraint.m_rhsPenetration = 0.f;
+        solverConstraint.m_cfm = cfmSlip;
+        solverConstraint.m_lowerLimit = -solverConstraint.m_friction;
+        solverConstraint.m_upperLimit = solverConstraint.m_friction;
+    }
+}
+
+void ConstraintSolver::convertContacts(btPersistentManifold** manifoldPtr, int numManifolds,
+                                       const btContactSolverInfo& infoGlobal) {
+    for (int i = 0; i < numManifolds; i++) {
+        convertManifold(*manifoldPtr[i], infoGlobal);
+    }
+}
+
+// Bullet's convertContact, with its setupContactConstraint, addFrictionConstraint and
+// setFrictionConstraintImpulse in line.
+void ConstraintSolver::convertManifold(btPersistentManifold& manifold,
+                                       const btContactSolverInfo& infoGlobal) {
+    btCollisionObject* colObj0 = const_cast<btCollisionObject*>(manifold.getBody0());
+    btCollisionObject* colObj1 = const_cast<btCollisionObject*>(manifold.getBody1());
+
+    const int solverBodyIdA = solverBodyOf(*colObj0, infoGlobal.m_timeStep);
+    const int solverBodyIdB = solverBodyOf(*colObj1, infoGlobal.m_timeStep);
+
+    btSolverBody* solverBodyA = &m_tmpSolverBodyPool[solverBodyIdA];
+    btSolverBody* solverBodyB = &m_tmpSolverBodyPool[solverBodyIdB];
+
+    // No response between two bodies that do not move.
+    if (solverBodyA->m_invMass.fuzzyZero() && solverBodyB->m_invMass.fuzzyZero()) {
+        return;
+    }
+
+    btRigidBody* rb0 = solverBodyA->m_originalBody;
+    btRigidBody* rb1 = solverBodyB->m_originalBody;
+
+    // Bullet's applyAnisotropicFriction: a call only for a body that has anisotropic friction.
+    const auto anisotropic = [](btCollisionObject* colObj, btVector3& frictionDirection,
+                                int frictionMode) {
+        if (colObj && colObj->hasAnisotropicFriction(frictionMode)) {
+            applyAnisotropicFriction(colObj, frictionDirection, frictionMode);
+        }
+    };
+
+    for (int j = 0; j < manifold.getNumContacts(); j++) {
+        btManifoldPoint& cp = manifold.getContactPoint(j);
+        if (!(cp.getDistance() <= manifold.getContactProcessingThreshold())) {
+            continue;
+        }
+        const int frictionIndex = m_tmpSolverContactConstraintPool.size();
+        btSolverConstraint& solverConstraint =
+            m_tmpSolverContactConstraintPool.expandNonInitializing();
+        solverConstraint.m_solverBodyIdA = solverBodyIdA;
+        solverConstraint.m_solverBodyIdB = solverBodyIdB;
+        solverConstraint.m_originalContactPoint = &cp;
+
+        const btVector3& pos1 = cp.getPositionWorldOnA();
+        const btVector3& pos2 = cp.getPositionWorldOnB();
+        const btVector3 rel_pos1 = pos1 - colObj0->getWorldTransform().getOrigin();
+        const btVector3 rel_pos2 = pos2 - colObj1->getWorldTransform().getOrigin();
+
+        btVector3 vel1;
+        btVector3 vel2;
+        solverBodyA->getVelocityInLocalPointNoDelta(rel_pos1, vel1);
+        solverBodyB->getVelocityInLocalPointNoDelta(rel_pos2, vel2);
+        const btVector3 vel = vel1 - vel2;
+        const btScalar rel_vel = cp.m_normalWorldOnB.dot(vel);
+
+        // Bullet's setupContactConstraint.
+        const btScalar relaxation = infoGlobal.m_sor;
+        {
+            const btScalar invTimeStep = btScalar(1) / infoGlobal.m_timeStep;
+            btScalar cfm = infoGlobal.m_globalCfm;
+            btScalar erp = infoGlobal.m_erp2;
+            if ((cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_CFM) ||
+                (cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_ERP)) {
+                if (cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_CFM) {
+                    cfm = cp.m_contactCFM;
+                }
+                if (cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_ERP) {
+                    erp = cp.m_contactERP;
+                }
+            } else if (cp.m_contactPointFlags & BT_CONTACT_FLAG_CONTACT_STIFFNESS_DAMPING) {
+                btScalar denom = (infoGlobal.m_timeStep * cp.m_combinedContactStiffness1 +
+                                  cp.m_combinedContactDamping1);
+                if (denom < SIMD_EPSILON) {
+                    denom = SIMD_EPSILON;
+                }
+                cfm = btScalar(1) / denom;
+                erp = (infoGlobal.m_timeStep * cp.m_combinedContactStiffness1) / denom;
+            }
+            cfm *= invTimeStep;
+
+            const btVector3 torqueAxis0 = rel_pos1.cross(cp.m_normalWorldOnB);
+            solverConstraint.m_angularComponentA =
+                rb0 ? rb0->getInvInertiaTensorWorld() * torqueAxis0 * rb0->getAngularFactor()
+                    : btVector3(0, 0, 0);
+            const btVector3 torqueAxis1 = rel_pos2.cross(cp.m_normalWorldOnB);
+            solverConstraint.m_angularComponentB =
+                rb1 ? rb1->getInvInertiaTensorWorld() * -torqueAxis1 * rb1->getAngularFactor()
+                    : btVector3(0, 0, 0);
+            {
+                btScalar denom0 = 0.f;
+                btScalar denom1 = 0.f;
+                if (rb0) {
+                    const btVector3 vec = (solverConstraint.m_angularComponentA).cross(rel_pos1);
+                    denom0 = rb0->getInvMass() + cp.m_normalWorldOnB.dot(vec);
+                }
+                if (rb1) {
+                    const btVector3 vec = (-solverConstraint.m_angularComponentB).cross(rel_pos2);
+                    denom1 = rb1->getInvMass() + cp.m_normalWorldOnB.dot(vec);
+                }
+                solverConstraint.m_jacDiagABInv = relaxation / (denom0 + denom1 + cfm);
+            }
+            if (rb0) {
+                solverConstraint.m_contactNormal1 = cp.m_normalWorldOnB;
+                solverConstraint.m_relpos1CrossNormal = torqueAxis0;
+            } else {
+                solverConstraint.m_contactNormal1.setZero();
+                solverConstraint.m_relpos1CrossNormal.setZero();
+            }
+            if (rb1) {
+                solverConstraint.m_contactNormal2 = -cp.m_normalWorldOnB;
+                solverConstraint.m_relpos2CrossNormal = -torqueAxis1;
+            } else {
+                solverConstraint.m_contactNormal2.setZero();
+                solverConstraint.m_relpos2CrossNormal.setZero();
+            }
+
+            btScalar restitution = 0.f;
+            const btScalar penetration = cp.getDistance() + infoGlobal.m_linearSlop;
+            {
+                const btVector3 v1 =
+                    rb0 ? rb0->getVelocityInLocalPoint(rel_pos1) : btVector3(0, 0, 0);
+                const btVector3 v2 =
+                    rb1 ? rb1->getVelocityInLocalPoint(rel_pos2) : btVector3(0, 0, 0);
+                const btVector3 v = v1 - v2;
+                const btScalar relVel = cp.m_normalWorldOnB.dot(v);
+                solverConstraint.m_friction = cp.m_combinedFriction;
+                // Bullet's restitutionCurve.
+                if (btFabs(relVel) < infoGlobal.m_restitutionVelocityThreshold) {
+                    restitution = 0.;
+                } else {
+                    restitution = cp.m_combinedRestitution * -relVel;
+                }
+                if (restitution <= btScalar(0.)) {
+                    restitution = 0.f;
+                }
+            }
+
+            // Warm start (or none).
+            if (infoGlobal.m_solverMode & SOLVER_USE_WARMSTARTING) {
+                solverConstraint.m_appliedImpulse =
+                    cp.m_appliedImpulse * infoGlobal.m_warmstartingFactor;
+                if (rb0) {
+                    solverBodyA->internalApplyImpulse(
+                        solverConstraint.m_contactNormal1 * solverBodyA->internalGetInvMass(),
+                        solverConstraint.m_angularComponentA, solverConstraint.m_appliedImpulse);
+                }
+                if (rb1) {
+                    solverBodyB->internalApplyImpulse(-solverConstraint.m_contactNormal2 *
+                                                          solverBodyB->internalGetInvMass(),
+                                                      -solverConstraint.m_angularComponentB,
+                                                      -(btScalar)solverConstraint.m_appliedImpulse);
+                }
+            } else {
+                solverConstraint.m_appliedImpulse = 0.f;
+            }
+            solverConstraint.m_appliedPushImpulse = 0.f;
+
+            {
+                const btVector3 externalForceImpulseA =
+                    rb0 ? solverBodyA->m_externalForceImpulse : btVector3(0, 0, 0);
+                const btVector3 externalTorqueImpulseA =
+                    rb0 ? solverBodyA->m_externalTorqueImpulse : btVector3(0, 0, 0);
+                const btVector3 externalForceImpulseB =
+                    rb1 ? solverBodyB->m_externalForceImpulse : btVector3(0, 0, 0);
+                const btVector3 externalTorqueImpulseB =
+                    rb1 ? solverBodyB->m_externalTorqueImpulse : btVector3(0, 0, 0);
+                const btScalar vel1Dotn =
+                    solverConstraint.m_contactNormal1.dot(solverBodyA->m_linearVelocity +
+                                                          externalForceImpulseA) +
+                    solverConstraint.m_relpos1CrossNormal.dot(solverBodyA->m_angularVelocity +
+                                                              externalTorqueImpulseA);
+                const btScalar vel2Dotn =
+                    solverConstraint.m_contactNormal2.dot(solverBodyB->m_linearVelocity +
+                                                          externalForceImpulseB) +
+                    solverConstraint.m_relpos2CrossNormal.dot(solverBodyB->m_angularVelocity +
+                                                              externalTorqueImpulseB);
+                const btScalar relVel = vel1Dotn + vel2Dotn;
+
+                btScalar positionalError = 0.f;
+                btScalar velocityError = restitution - relVel;
+                if (penetration > 0) {
+                    positionalError = 0;
+                    velocityError -= penetration * invTimeStep;
+                } else {
+                    positionalError = -penetration * erp * invTimeStep;
+                }
+                const btScalar penetrationImpulse =
+                    positionalError * solverConstraint.m_jacDiagABInv;
+                const btScalar velocityImpulse = velocityError * solverConstraint.m_jacDiagABInv;
+                if (!infoGlobal.m_splitImpulse ||
+                    (penetration > infoGlobal.m_splitImpulsePenetrationThreshold)) {
+                    solverConstraint.m_rhs = penetrationImpulse + velocityImpulse;
+                    solverConstraint.m_rhsPenetration = 0.f;
+                } else {
+                    solverConstraint.m_rhs = velocityImpulse;
+                    solverConstraint.m_rhsPenetration = penetrationImpulse;
+                }
+                solverConstraint.m_cfm = cfm * solverConstraint.m_jacDiagABInv;
+                solverConstraint.m_lowerLimit = 0;
+                solverConstraint.m_upperLimit = 1e10f;
+            }
+        }
+
+        // Friction rows.
+        solverConstraint.m_frictionIndex = m_tmpSolverContactFrictionConstraintPool.size();
+
+        if (cp.m_combinedRollingFriction > 0.f) {
+            addTorsionalFrictionConstraint(cp.m_normalWorldOnB, solverBodyIdA, solverBodyIdB,
+                                           frictionIndex, cp, cp.m_combinedSpinningFriction,
+                                           rel_pos1, rel_pos2, colObj0, colObj1, relaxation);
+            btVector3 axis0;
+            btVector3 axis1;
+            btPlaneSpace1(cp.m_normalWorldOnB, axis0, axis1);
+            axis0.normalize();
+            axis1.normalize();
+            anisotropic(colObj0, axis0, btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
+            anisotropic(colObj1, axis0, btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
+            anisotropic(colObj0, axis1, btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
+            anisotropic(colObj1, axis1, btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
+            if (axis0.length() > 0.001) {
+                addTorsionalFrictionConstraint(axis0, solverBodyIdA, solverBodyIdB, frictionIndex,
+                                               cp, cp.m_combinedRollingFriction, rel_pos1, rel_pos2,
+                                               colObj0, colObj1, relaxation);
+            }
+            if (axis1.length() > 0.001) {
+                addTorsionalFrictionConstraint(axis1, solverBodyIdA, solverBodyIdB, frictionIndex,
+                                               cp, cp.m_combinedRollingFriction, rel_pos1, rel_pos2,
+                                               colObj0, colObj1, relaxation);
+            }
+        }
+
+        const bool twoDirections = infoGlobal.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS;
+        if (!(infoGlobal.m_solverMode & SOLVER_ENABLE_FRICTION_DIRECTION_CACHING) ||
+            !(cp.m_contactPointFlags & BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED)) {
+            cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * rel_vel;
+            const btScalar lat_rel_vel = cp.m_lateralFrictionDir1.length2();
+            if (!(infoGlobal.m_solverMode & SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION) &&
+                lat_rel_vel > SIMD_EPSILON) {
+                cp.m_lateralFrictionDir1 *= 1.f / btSqrt(lat_rel_vel);
+                anisotropic(colObj0, cp.m_lateralFrictionDir1,
+                            btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                anisotropic(colObj1, cp.m_lateralFrictionDir1,
+                            btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                addFriction(cp.m_lateralFrictionDir1, solverBodyIdA, solverBodyIdB, frictionIndex,
+                            cp, rel_pos1, rel_pos2, relaxation, infoGlobal, 0., 0.);
+                if (twoDirections) {
+                    cp.m_lateralFrictionDir2 = cp.m_lateralFrictionDir1.cross(cp.m_normalWorldOnB);
+                    cp.m_lateralFrictionDir2.normalize();
+                    anisotropic(colObj0, cp.m_lateralFrictionDir2,
+                                btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                    anisotropic(colObj1, cp.m_lateralFrictionDir2,
+                                btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                    addFriction(cp.m_lateralFrictionDir2, solverBodyIdA, solverBodyIdB,
+                                frictionIndex, cp, rel_pos1, rel_pos2, relaxation, infoGlobal, 0.,
+                                0.);
+                }
+            } else {
+                btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1,
+                              cp.m_lateralFrictionDir2);
+                anisotropic(colObj0, cp.m_lateralFrictionDir1,
+                            btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                anisotropic(colObj1, cp.m_lateralFrictionDir1,
+                            btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                addFriction(cp.m_lateralFrictionDir1, solverBodyIdA, solverBodyIdB, frictionIndex,
+                            cp, rel_pos1, rel_pos2, relaxation, infoGlobal, 0., 0.);
+                if (twoDirections) {
+                    anisotropic(colObj0, cp.m_lateralFrictionDir2,
+                                btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                    anisotropic(colObj1, cp.m_lateralFrictionDir2,
+                                btCollisionObject::CF_ANISOTROPIC_FRICTION);
+                    addFriction(cp.m_lateralFrictionDir2, solverBodyIdA, solverBodyIdB,
+                                frictionIndex, cp, rel_pos1, rel_pos2, relaxation, infoGlobal, 0.,
+                                0.);
+                }
+                if (twoDirections && (infoGlobal.m_solverMode &
+                                      SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION)) {
+                    cp.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+                }
+            }
+        } else {
+            addFriction(cp.m_lateralFrictionDir1, solverBodyIdA, solverBodyIdB, frictionIndex, cp,
+                        rel_pos1, rel_pos2, relaxation, infoGlobal, cp.m_contactMotion1,
+                        cp.m_frictionCFM);
+            if (twoDirections) {
+                addFriction(cp.m_lateralFrictionDir2, solverBodyIdA, solverBodyIdB, frictionIndex,
+                            cp, rel_pos1, rel_pos2, relaxation, infoGlobal, cp.m_contactMotion2,
+                            cp.m_frictionCFM);
+            }
+        }
+
+        // Bullet's setFrictionConstraintImpulse.
+        m_tmpSolverContactFrictionConstraintPool[solverConstraint.m_frictionIndex]
+            .m_appliedImpulse = 0.f;
+        if (twoDirections) {
+            m_tmpSolverContactFrictionConstraintPool[solverConstraint.m_frictionIndex + 1]
+                .m_appliedImpulse = 0.f;
+        }
+    }
+}
+
 } // namespace platform::physics_detail

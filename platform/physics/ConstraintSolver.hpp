@@ -28,8 +28,20 @@ protected:
         btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
         int numManifolds, btTypedConstraint** constraints, int numConstraints,
         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    // Bullet's contact set-up, written out in line: for each manifold, its contacts' rows, their
+    // friction rows and the warm start, the same float operations on the same operands in the
+    // same order as Bullet's. Rolling friction rows are Bullet's own.
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                         const btContactSolverInfo& info) override;
 
 private:
+    void convertManifold(btPersistentManifold& manifold, const btContactSolverInfo& info);
+    int solverBodyOf(btCollisionObject& body, btScalar timeStep);
+    void addFriction(const btVector3& normalAxis, int solverBodyIdA, int solverBodyIdB,
+                     int frictionIndex, btManifoldPoint& cp, const btVector3& relPos1,
+                     const btVector3& relPos2, btScalar relaxation, const btContactSolverInfo& info,
+                     btScalar desiredVelocity, btScalar cfmSlip);
+
     // Bullet's scalar penetration row solver: it has no getter, but a solver just made holds
     // it (Bullet starts every solver on its scalar row solvers).
     btSingleConstraintRowSolver scalarSplit_;
