@@ -37,10 +37,6 @@ protected:
 private:
     void convertManifold(btPersistentManifold& manifold, const btContactSolverInfo& info);
     int solverBodyOf(btCollisionObject& body, btScalar timeStep);
-    void addFriction(const btVector3& normalAxis, int solverBodyIdA, int solverBodyIdB,
-                     int frictionIndex, btManifoldPoint& cp, const btVector3& relPos1,
-                     const btVector3& relPos2, btScalar relaxation, const btContactSolverInfo& info,
-                     btScalar desiredVelocity, btScalar cfmSlip);
 
     // Bullet's scalar penetration row solver: it has no getter, but a solver just made holds
     // it (Bullet starts every solver on its scalar row solvers).

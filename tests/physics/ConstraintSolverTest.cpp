@@ -94,9 +94,9 @@ bool ownMaterial(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
 // A stack whose bottom crate starts sunk into the ground (so the penetration pass has work),
 // crates sliding into it, balls rolling and spinning on a static table, and a chain of bodies
 // held to the x-y plane and joined end to end, its first link pinned in the air. Then a ball
-// bouncing on the ground, sliding crates held by friction anchors, with anisotropic friction,
-// with a soft contact (stiffness and damping), and with contacts mixed by hand, and a
-// kinematic pusher (moved by `drive`).
+// bouncing on the ground, sliding crates held by friction anchors (and partly held to a line),
+// with anisotropic friction, with a soft contact (stiffness and damping), and with contacts mixed
+// by hand, and a kinematic pusher (moved by `drive`).
 void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar residualThreshold) {
     w.world.getSolverInfo().m_solverMode = solverMode;
     w.world.getSolverInfo().m_splitImpulse = splitImpulse;
@@ -139,10 +139,12 @@ void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar resi
     btRigidBody& bouncer = w.add(s.ball, 0.5f, btVector3(0, 3.f, 6.f));
     bouncer.setRestitution(0.8f);
     bouncer.setLinearVelocity(btVector3(0.5f, 0, 0));
-    btRigidBody& anchored = w.add(s.crate, 1, btVector3(-4.f, 0.45f, 6.f));
+    btRigidBody& anchored = w.add(s.crate, 1.5f, btVector3(-4.f, 0.45f, 6.f));
     anchored.setCollisionFlags(anchored.getCollisionFlags() |
                                btCollisionObject::CF_HAS_FRICTION_ANCHOR);
     anchored.setLinearVelocity(btVector3(1.5f, 0, -0.5f));
+    anchored.setLinearFactor(btVector3(1, 0.8f, 0.5f));
+    anchored.setAngularFactor(btVector3(0.5f, 1, 0.7f));
     btRigidBody& skewed = w.add(s.crate, 1, btVector3(3.f, 0.5f, 6.f));
     skewed.setAnisotropicFriction(btVector3(1, 1, 0.2f));
     skewed.setLinearVelocity(btVector3(-1.f, 0, 2.f));
