@@ -764,7 +764,7 @@ void ConstraintSolver::convertManifold(btPersistentManifold& manifold,
         // Friction rows.
         solverConstraint.m_frictionIndex = m_tmpSolverContactFrictionConstraintPool.size();
         const auto addFriction = [&](const btVector3& normalAxis, btScalar desiredVelocity,
-                                     btScalar cfmSlip) {
+                                     btScalar cfmSlip) __attribute__((always_inline)) {
             btSolverConstraint& friction =
                 m_tmpSolverContactFrictionConstraintPool.expandNonInitializing();
             friction.m_frictionIndex = frictionIndex;
