@@ -544,6 +544,82 @@ setupFriction(btSolverConstraint& solverConstraint, __m128 normalAxis, const Sid
 
 } // namespace
 
+namespace {
+
+// Bullet's initSolverBody for a rigid body.
+void initMovingBody(btSolverBody& solverBody, btRigidBody& rb, btScalar timeStep) {
+    const __m128 zero = _mm_setzero_ps();
+    store(solverBody.internalGetDeltaLinearVelocity(), zero);
+    store(solverBody.internalGetDeltaAngularVelocity(), zero);
+    store(solverBody.internalGetPushVelocity(), zero);
+    store(solverBody.internalGetTurnVelocity(), zero);
+    solverBody.m_worldTransform = rb.getWorldTransform();
+    const __m128 invMass = splat(rb.getInvMass());
+    store(solverBody.m_invMass, _mm_mul_ps(invMass, load(rb.getLinearFactor())));
+    solverBody.m_originalBody = &rb;
+    copy(solverBody.m_angularFactor, load(rb.getAngularFactor()));
+    copy(solverBody.m_linearFactor, load(rb.getLinearFactor()));
+    copy(solverBody.m_linearVelocity, load(rb.getLinearVelocity()));
+    copy(solverBody.m_angularVelocity, load(rb.getAngularVelocity()));
+    const __m128 dt = splat(timeStep);
+    store(solverBody.m_externalForceImpulse,
+          _mm_mul_ps(_mm_mul_ps(load(rb.getTotalForce()), invMass), dt));
+    // torque * matrix: lane i is (m[0][i] * t.x + m[1][i] * t.y) + m[2][i] * t.z.
+    const btMatrix3x3& m = rb.getInvInertiaTensorWorld();
+    const __m128 t = load(rb.getTotalTorque());
+    const __m128 byMatrix = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(load(m[0]), _mm_shuffle_ps(t, t, _MM_SHUFFLE(0, 0, 0, 0))),
+                   _mm_mul_ps(load(m[1]), _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)))),
+        _mm_mul_ps(load(m[2]), _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 2, 2))));
+    store(solverBody.m_externalTorqueImpulse, _mm_mul_ps(byMatrix, dt));
+}
+
+} // namespace
+
+void ConstraintSolver::convertBodies(btCollisionObject** bodies, int numBodies,
+                                     const btContactSolverInfo& infoGlobal) {
+    for (int i = 0; i < numBodies; i++) {
+        bodies[i]->setCompanionId(-1);
+    }
+    m_tmpSolverBodyPool.reserve(numBodies + 1);
+    // Bullet's resize(0): the pool is emptied, its room kept.
+    m_tmpSolverBodyPool.resizeNoInitialize(0);
+
+    for (int i = 0; i < numBodies; i++) {
+        btCollisionObject& object = *bodies[i];
+        btRigidBody* body = btRigidBody::upcast(&object);
+        int bodyId = object.getCompanionId();
+        if (bodyId < 0) {
+            // Bullet's getOrInitSolverBody.
+            if (body && (body->getInvMass() || body->isKinematicObject())) {
+                bodyId = m_tmpSolverBodyPool.size();
+                initMovingBody(m_tmpSolverBodyPool.expandNonInitializing(), *body,
+                               infoGlobal.m_timeStep);
+                object.setCompanionId(bodyId);
+            } else {
+                bodyId = getOrInitSolverBody(object, infoGlobal.m_timeStep);
+            }
+        }
+        if (body && body->getInvMass()) {
+            btSolverBody& solverBody = m_tmpSolverBodyPool[bodyId];
+            btVector3 gyroForce(0, 0, 0);
+            if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+                gyroForce = body->computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce);
+                solverBody.m_externalTorqueImpulse -=
+                    gyroForce * body->getInvInertiaTensorWorld() * infoGlobal.m_timeStep;
+            }
+            if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) {
+                gyroForce = body->computeGyroscopicImpulseImplicit_World(infoGlobal.m_timeStep);
+                solverBody.m_externalTorqueImpulse += gyroForce;
+            }
+            if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) {
+                gyroForce = body->computeGyroscopicImpulseImplicit_Body(infoGlobal.m_timeStep);
+                solverBody.m_externalTorqueImpulse += gyroForce;
+            }
+        }
+    }
+}
+
 // A body's solver body, as Bullet's getOrInitSolverBody finds it: a body already given one keeps
 // it, and every body that does not move gets the one fixed body once it is there; the rest is
 // Bullet's own.

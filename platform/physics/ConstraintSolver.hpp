@@ -33,6 +33,10 @@ protected:
     // same order as Bullet's. Rolling friction rows are Bullet's own.
     void convertContacts(btPersistentManifold** manifolds, int numManifolds,
                          const btContactSolverInfo& info) override;
+    // Bullet's body set-up, with each moving body's solver body made in line, the same
+    // operations as Bullet's initSolverBody.
+    void convertBodies(btCollisionObject** bodies, int numBodies,
+                       const btContactSolverInfo& info) override;
 
 private:
     void convertManifold(btPersistentManifold& manifold, const btContactSolverInfo& info);

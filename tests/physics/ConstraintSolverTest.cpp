@@ -54,6 +54,7 @@ struct World {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody* pusher = nullptr;
+    btRigidBody* spun = nullptr;
 };
 
 // Sets Bullet's contact callback for as long as it lives.
@@ -95,8 +96,8 @@ bool ownMaterial(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
 // crates sliding into it, balls rolling and spinning on a static table, and a chain of bodies
 // held to the x-y plane and joined end to end, its first link pinned in the air. Then a ball
 // bouncing on the ground, sliding crates held by friction anchors (and partly held to a line),
-// with anisotropic friction, with a soft contact (stiffness and damping), and with contacts mixed
-// by hand, and a kinematic pusher (moved by `drive`).
+// with anisotropic friction and turned by a torque, with a soft contact (stiffness and damping),
+// and with contacts mixed by hand, and a kinematic pusher (moved by `drive`).
 void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar residualThreshold) {
     w.world.getSolverInfo().m_solverMode = solverMode;
     w.world.getSolverInfo().m_splitImpulse = splitImpulse;
@@ -115,6 +116,10 @@ void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar resi
         b.setRollingFriction(0.05f);
         b.setSpinningFriction(0.02f * static_cast<float>(i));
         b.setAngularVelocity(btVector3(0.5f * i, 1.f, -3.f + 2.f * i));
+        // Each ball has its own gyroscopic term.
+        b.setFlags(i == 0 ? BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT
+                          : (i == 1 ? BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD
+                                    : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY));
         if (i == 2) {
             b.setAnisotropicFriction(btVector3(1, 0.5f, 0.2f),
                                      btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
@@ -148,6 +153,7 @@ void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar resi
     btRigidBody& skewed = w.add(s.crate, 1, btVector3(3.f, 0.5f, 6.f));
     skewed.setAnisotropicFriction(btVector3(1, 1, 0.2f));
     skewed.setLinearVelocity(btVector3(-1.f, 0, 2.f));
+    w.spun = &skewed;
     btRigidBody& soft = w.add(s.crate, 1, btVector3(6.f, 1.5f, 6.f));
     soft.setContactStiffnessAndDamping(400.f, 20.f);
     btRigidBody& mixed = w.add(s.crate, 1, btVector3(-6.f, 0.5f, 6.f));
@@ -159,8 +165,10 @@ void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar resi
     w.pusher = &pusher;
 }
 
-// The pusher follows the sliding crates and shoves them on into the stack.
+// The pusher follows the sliding crates and shoves them on into the stack, and a torque turns the
+// crate with anisotropic friction.
 void drive(World& w, int step) {
+    w.spun->applyTorque(btVector3(0.3f, 2.f, -0.7f));
     btTransform t = w.pusher->getWorldTransform();
     t.setOrigin(btVector3(-10.f + 0.03f * static_cast<float>(step), 0.5f, 0.2f));
     w.pusher->setWorldTransform(t);
