@@ -28,8 +28,20 @@ protected:
         btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
         int numManifolds, btTypedConstraint** constraints, int numConstraints,
         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    // Bullet's contact set-up, written out in line: for each manifold, its contacts' rows, their
+    // friction rows and the warm start, the same float operations on the same operands in the
+    // same order as Bullet's. Rolling friction rows are Bullet's own.
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                         const btContactSolverInfo& info) override;
+    // Bullet's body set-up, with each moving body's solver body made in line, the same
+    // operations as Bullet's initSolverBody.
+    void convertBodies(btCollisionObject** bodies, int numBodies,
+                       const btContactSolverInfo& info) override;
 
 private:
+    void convertManifold(btPersistentManifold& manifold, const btContactSolverInfo& info);
+    int solverBodyOf(btCollisionObject& body, btScalar timeStep);
+
     // Bullet's scalar penetration row solver: it has no getter, but a solver just made holds
     // it (Bullet starts every solver on its scalar row solvers).
     btSingleConstraintRowSolver scalarSplit_;

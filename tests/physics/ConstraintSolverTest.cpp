@@ -53,6 +53,19 @@ struct World {
     btDiscreteDynamicsWorld world;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    btRigidBody* pusher = nullptr;
+    btRigidBody* spun = nullptr;
+};
+
+// Sets Bullet's contact callback for as long as it lives.
+struct ContactCallback {
+    explicit ContactCallback(ContactAddedCallback callback) : previous(gContactAddedCallback) {
+        gContactAddedCallback = callback;
+    }
+    ~ContactCallback() { gContactAddedCallback = previous; }
+    ContactCallback(const ContactCallback&) = delete;
+    ContactCallback& operator=(const ContactCallback&) = delete;
+    ContactAddedCallback previous;
 };
 
 struct Shapes {
@@ -63,14 +76,33 @@ struct Shapes {
     btSphereShape ball{0.3f};
 };
 
+// Contacts on the crate with a material of its own have their mixing set by hand, as a game's
+// contact callback may: their own softness and push-out strength, and friction directions of
+// their own that move the crate along like a belt.
+bool ownMaterial(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                 const btCollisionObjectWrapper*, int, int) {
+    cp.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP |
+                              BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    cp.m_contactCFM = 0.002f;
+    cp.m_contactERP = 0.4f;
+    btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
+    cp.m_contactMotion1 = 0.7f;
+    cp.m_contactMotion2 = -0.2f;
+    cp.m_frictionCFM = 0.01f;
+    return true;
+}
+
 // A stack whose bottom crate starts sunk into the ground (so the penetration pass has work),
-// crates sliding into it, balls rolling on a static table, and a chain of bodies held to the
-// x-y plane and joined end to end, its first link pinned in the air.
+// crates sliding into it, balls rolling and spinning on a static table, and a chain of bodies
+// held to the x-y plane and joined end to end, its first link pinned in the air. Then a ball
+// bouncing on the ground, sliding crates held by friction anchors (and partly held to a line),
+// with anisotropic friction and turned by a torque, with a soft contact (stiffness and damping),
+// and with contacts mixed by hand, and a kinematic pusher (moved by `drive`).
 void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar residualThreshold) {
     w.world.getSolverInfo().m_solverMode = solverMode;
     w.world.getSolverInfo().m_splitImpulse = splitImpulse;
     w.world.getSolverInfo().m_leastSquaresResidualThreshold = residualThreshold;
-    w.add(s.ground, 0, btVector3(0, -0.5f, 0));
+    w.add(s.ground, 0, btVector3(0, -0.5f, 0)).setRestitution(1.f);
     for (int i = 0; i < 5; ++i) {
         w.add(s.crate, 1, btVector3(0.03f * static_cast<float>(i), 0.4f + 0.99f * i, 0));
     }
@@ -82,7 +114,16 @@ void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar resi
     for (int i = 0; i < 3; ++i) {
         btRigidBody& b = w.add(s.ball, 0.5f, btVector3(5.4f + 0.6f * i, 1.28f, 0.1f * i));
         b.setRollingFriction(0.05f);
-        b.setAngularVelocity(btVector3(0, 0, -3.f + 2.f * i));
+        b.setSpinningFriction(0.02f * static_cast<float>(i));
+        b.setAngularVelocity(btVector3(0.5f * i, 1.f, -3.f + 2.f * i));
+        // Each ball has its own gyroscopic term.
+        b.setFlags(i == 0 ? BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT
+                          : (i == 1 ? BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD
+                                    : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY));
+        if (i == 2) {
+            b.setAnisotropicFriction(btVector3(1, 0.5f, 0.2f),
+                                     btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
+        }
     }
     btRigidBody* previous = nullptr;
     for (int i = 0; i < 6; ++i) {
@@ -99,6 +140,38 @@ void build(World& w, Shapes& s, int solverMode, bool splitImpulse, btScalar resi
         w.world.addConstraint(w.joints.back().get(), true);
         previous = &b;
     }
+
+    btRigidBody& bouncer = w.add(s.ball, 0.5f, btVector3(0, 3.f, 6.f));
+    bouncer.setRestitution(0.8f);
+    bouncer.setLinearVelocity(btVector3(0.5f, 0, 0));
+    btRigidBody& anchored = w.add(s.crate, 1.5f, btVector3(-4.f, 0.45f, 6.f));
+    anchored.setCollisionFlags(anchored.getCollisionFlags() |
+                               btCollisionObject::CF_HAS_FRICTION_ANCHOR);
+    anchored.setLinearVelocity(btVector3(1.5f, 0, -0.5f));
+    anchored.setLinearFactor(btVector3(1, 0.8f, 0.5f));
+    anchored.setAngularFactor(btVector3(0.5f, 1, 0.7f));
+    btRigidBody& skewed = w.add(s.crate, 1, btVector3(3.f, 0.5f, 6.f));
+    skewed.setAnisotropicFriction(btVector3(1, 1, 0.2f));
+    skewed.setLinearVelocity(btVector3(-1.f, 0, 2.f));
+    w.spun = &skewed;
+    btRigidBody& soft = w.add(s.crate, 1, btVector3(6.f, 1.5f, 6.f));
+    soft.setContactStiffnessAndDamping(400.f, 20.f);
+    btRigidBody& mixed = w.add(s.crate, 1, btVector3(-6.f, 0.5f, 6.f));
+    mixed.setCollisionFlags(mixed.getCollisionFlags() |
+                            btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    btRigidBody& pusher = w.add(s.crate, 0, btVector3(-10.f, 0.5f, 0.2f));
+    pusher.setCollisionFlags(pusher.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    pusher.setActivationState(DISABLE_DEACTIVATION);
+    w.pusher = &pusher;
+}
+
+// The pusher follows the sliding crates and shoves them on into the stack, and a torque turns the
+// crate with anisotropic friction.
+void drive(World& w, int step) {
+    w.spun->applyTorque(btVector3(0.3f, 2.f, -0.7f));
+    btTransform t = w.pusher->getWorldTransform();
+    t.setOrigin(btVector3(-10.f + 0.03f * static_cast<float>(step), 0.5f, 0.2f));
+    w.pusher->setWorldTransform(t);
 }
 
 // Pose and velocities of every body, x, y and z only (the fourth lanes are padding).
@@ -137,6 +210,7 @@ class ConstraintSolverModes : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(ConstraintSolverModes, MovesEveryBodyAsBulletsSolverDoes) {
     const Mode mode = GetParam();
+    const ContactCallback callback(&ownMaterial);
     Shapes shapes;
     World bullet(std::make_unique<btSequentialImpulseConstraintSolver>());
     World ours(std::make_unique<ConstraintSolver>());
@@ -147,6 +221,8 @@ TEST_P(ConstraintSolverModes, MovesEveryBodyAsBulletsSolverDoes) {
     int pushes = 0;
     for (int step = 0; step < 300; ++step) {
         const int before = gNumSplitImpulseRecoveries;
+        drive(bullet, step);
+        drive(ours, step);
         bullet.world.stepSimulation(kDt, 1, kDt);
         const int bulletPushes = gNumSplitImpulseRecoveries - before;
         ours.world.stepSimulation(kDt, 1, kDt);
@@ -179,7 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
                                SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_RANDMIZE_ORDER,
                            true},
                       Mode{"InterleavedOneDirection",
-                           kDefault | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS, true}),
+                           kDefault | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS, true},
+                      Mode{"NoWarmStart", SOLVER_SIMD, true},
+                      Mode{"FixedFrictionDirections",
+                           kDefault | SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION, true},
+                      Mode{"CachedFrictionDirections",
+                           kDefault | SOLVER_USE_2_FRICTION_DIRECTIONS |
+                               SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION |
+                               SOLVER_ENABLE_FRICTION_DIRECTION_CACHING,
+                           true}),
     [](const ::testing::TestParamInfo<Mode>& info) { return info.param.name; });
 
 // Row solvers other than Bullet's scalar ones, set on a solver, are the ones that solve its
