@@ -6,11 +6,14 @@
 // Each step is the same floating-point operation on the same operands in the same order as in
 // Bullet's code, through the same btVector3 / btMatrix3x3 / btTransform inline operations, so
 // every result has the same bits; what differs is only that the two support functions are the
-// sphere's and the box's own, inline. The simplex solver, the penetration-depth solver, the
-// manifold and the manifold result are Bullet's own code. The differential test in
+// sphere's and the box's own, inline, and that the GJK loop's simplex solver is our inline one
+// (SimplexSolver). The penetration-depth solver, the manifold and the manifold result are
+// Bullet's own code. The differential test in
 // tests/physics holds the two algorithms side by side.
 
 #include "platform/physics/SphereBoxAlgorithm.hpp"
+
+#include "platform/physics/SimplexSolver.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -313,7 +316,6 @@ struct Query {
     const btConvexShape* shapeB;
     btScalar marginA;
     btScalar marginB;
-    btVoronoiSimplexSolver* solver;
     btConvexPenetrationDepthSolver* depthSolver;
     btIDebugDraw* debugDraw;
 };
@@ -326,7 +328,9 @@ void closestPoints(const btVector3& boxHalf, const Query& q,
     btScalar distance = btScalar(0.);
     btVector3 normalInB(btScalar(0.), btScalar(0.), btScalar(0.));
 
-    btVector3 pointOnA, pointOnB;
+    // Set before any use: the query only reports points it has worked out.
+    btVector3 pointOnA(0, 0, 0);
+    btVector3 pointOnB(0, 0, 0);
     btTransform localTransA = input.m_transformA;
     btTransform localTransB = input.m_transformB;
     btVector3 positionOffset = (localTransA.getOrigin() + localTransB.getOrigin()) * btScalar(0.5);
@@ -410,7 +414,8 @@ void closestPoints(const btVector3& boxHalf, const Query& q,
             }
         }
 
-        q.solver->reset();
+        SimplexSolver solver;
+        solver.reset();
         for (;;) {
             btVector3 pWorld = a.support(-cachedAxis, basisA);
             btVector3 qWorld = b.support(cachedAxis, basisB);
@@ -426,7 +431,7 @@ void closestPoints(const btVector3& boxHalf, const Query& q,
                 break;
             }
             // the new point is already in the simplex
-            if (q.solver->inSimplex(w)) {
+            if (solver.inSimplex(w)) {
                 degenerateSimplex = 1;
                 checkSimplex = true;
                 break;
@@ -440,9 +445,9 @@ void closestPoints(const btVector3& boxHalf, const Query& q,
                 break;
             }
 
-            q.solver->addVertex(w, pWorld, qWorld);
+            solver.addVertex(w, pWorld, qWorld);
             btVector3 newCachedAxis;
-            if (!q.solver->closest(newCachedAxis)) {
+            if (!solver.closest(newCachedAxis)) {
                 degenerateSimplex = 3;
                 checkSimplex = true;
                 break;
@@ -467,14 +472,14 @@ void closestPoints(const btVector3& boxHalf, const Query& q,
             if (curIter++ > kMaxIterations) {
                 break;
             }
-            if (q.solver->fullSimplex()) {
+            if (solver.fullSimplex()) {
                 degenerateSimplex = 13;
                 break;
             }
         }
 
         if (checkSimplex) {
-            q.solver->compute_points(pointOnA, pointOnB);
+            solver.computePoints(pointOnA, pointOnB);
             normalInB = cachedAxis;
             btScalar lenSqr = cachedAxis.length2();
             if (lenSqr < kRelError2) {
@@ -500,7 +505,9 @@ void closestPoints(const btVector3& boxHalf, const Query& q,
             if (q.depthSolver) {
                 btVector3 tmpPointOnA, tmpPointOnB;
                 cachedAxis.setZero();
-                bool isValid2 = q.depthSolver->calcPenDepth(*q.solver, q.shapeA, q.shapeB,
+                // The penetration solver starts its own simplex over: it gets one of Bullet's.
+                btVoronoiSimplexSolver depthSimplex;
+                bool isValid2 = q.depthSolver->calcPenDepth(depthSimplex, q.shapeA, q.shapeB,
                                                             localTransA, localTransB, cachedAxis,
                                                             tmpPointOnA, tmpPointOnB, q.debugDraw);
                 if (cachedAxis.length2()) {
@@ -636,8 +643,7 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
     input.m_transformA = body0->getWorldTransform();
     input.m_transformB = body1->getWorldTransform();
 
-    btVoronoiSimplexSolver solver;
-    const Query query{shape0, shape1, margin0, margin1, &solver, depthSolver_, info.m_debugDraw};
+    const Query query{shape0, shape1, margin0, margin1, depthSolver_, info.m_debugDraw};
     if (sphereFirst) {
         closestPoints<Ball, Block>(boxOf(shape1).getImplicitShapeDimensions(), query, input,
                                    *result);
