@@ -153,17 +153,13 @@ const Autopilot::Parts& Autopilot::partsOf(const GameObject& target) {
         parts_.clear();
         partsVersion_ = version;
     }
-    const auto before = [](const Parts& p, const GameObject* o) {
-        return std::less<>()(p.object, o);
-    };
-    auto at = std::lower_bound(parts_.begin(), parts_.end(), &target, before);
-    if (at == parts_.end() || at->object != &target) {
-        Parts found{&target, target.GetComponent<CrushScript>(),
-                    target.GetComponent<MoveTowardsSnakeMouth>(), target.GetComponent<CageCrush>(),
-                    target.GetComponent<BossCrushScript>()};
-        at = parts_.insert(at, found);
+    auto [at, added] = parts_.try_emplace(&target);
+    if (added) {
+        at->second = {&target, target.GetComponent<CrushScript>(),
+                      target.GetComponent<MoveTowardsSnakeMouth>(),
+                      target.GetComponent<CageCrush>(), target.GetComponent<BossCrushScript>()};
     }
-    return *at;
+    return at->second;
 }
 
 void Autopilot::collect(const platform::Ref<GameObject>& holder, std::vector<GameObject*>& out) {

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -113,7 +114,7 @@ private:
     std::vector<Obstacle> obstacles_;
     std::vector<platform::GameObject*> targets_;
     std::vector<Member> members_;
-    std::vector<Parts> parts_; // in address order
+    std::unordered_map<const platform::GameObject*, Parts> parts_;
     std::uint64_t partsVersion_ = 0;
     glm::vec2 coilCentre_{0.f};
     double coilStart_ = 0.0;
