@@ -9,6 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -232,7 +234,9 @@ glm::vec3 GameObject::position() const {
     if (!parent_) {
         return localPosition_;
     }
-    if (transformVersion() == worldVersion_) {
+    // One walk up the parents gives both this object's version and its parent's.
+    const std::uint64_t parentVersion = parent_->transformVersion();
+    if ((stamp_ > parentVersion ? stamp_ : parentVersion) == worldVersion_) {
         return glm::vec3(world_[3]);
     }
     // Most reads of a moved child want its position alone (the body chain reads each segment
@@ -246,10 +250,16 @@ glm::vec3 GameObject::position() const {
     if (!std::isfinite(p.x + p.y + p.z) || !(glm::dot(q, q) < 1e30f)) {
         return glm::vec3(refreshWorld()[3]);
     }
-    const glm::mat4& parent = parent_->localToWorld();
-    const glm::vec4 column =
-        parent[0] * (p.x + 0.f) + parent[1] * (p.y + 0.f) + parent[2] * (p.z + 0.f) + parent[3];
-    return glm::vec3(column);
+    const glm::mat4& parent =
+        parentVersion == parent_->worldVersion_ ? parent_->world_ : parent_->refreshWorld();
+    // The four lanes of each column at once: each lane is the product and the sums above.
+    const __m128 x = _mm_mul_ps(_mm_loadu_ps(&parent[0].x), _mm_set1_ps(p.x + 0.f));
+    const __m128 y = _mm_mul_ps(_mm_loadu_ps(&parent[1].x), _mm_set1_ps(p.y + 0.f));
+    const __m128 z = _mm_mul_ps(_mm_loadu_ps(&parent[2].x), _mm_set1_ps(p.z + 0.f));
+    const __m128 column = _mm_add_ps(_mm_add_ps(_mm_add_ps(x, y), z), _mm_loadu_ps(&parent[3].x));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, column);
+    return {lanes[0], lanes[1], lanes[2]};
 }
 
 glm::quat GameObject::rotation() const {
