@@ -68,9 +68,11 @@ Dots rowDots(const btSolverConstraint& c, const btVector3& linearA, const btVect
     return {_mm_cvtss_f32(d), _mm_cvtss_f32(_mm_movehl_ps(d, d))};
 }
 
-// A row held between its lower and upper limits (friction, joints).
-[[gnu::always_inline]] inline btScalar rowGeneric(btSolverBody& bodyA, btSolverBody& bodyB,
-                                                  const btSolverConstraint& c) {
+// A row held between its lower and upper limits (friction, joints), or, for a contact, above
+// its lower limit alone: Bullet's two scalar row solvers, which differ only in that clamp.
+template <bool kUpperLimit>
+[[gnu::always_inline]] inline btScalar row(btSolverBody& bodyA, btSolverBody& bodyB,
+                                           const btSolverConstraint& c) {
     btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
     const Dots dv = rowDots(c, bodyA.m_deltaLinearVelocity, bodyA.m_deltaAngularVelocity,
                             bodyB.m_deltaLinearVelocity, bodyB.m_deltaAngularVelocity);
@@ -80,7 +82,7 @@ Dots rowDots(const btSolverConstraint& c, const btVector3& linearA, const btVect
     if (sum < c.m_lowerLimit) {
         deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
+    } else if (kUpperLimit && sum > c.m_upperLimit) {
         deltaImpulse = c.m_upperLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_upperLimit;
     } else {
@@ -94,27 +96,14 @@ Dots rowDots(const btSolverConstraint& c, const btVector3& linearA, const btVect
     return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
 }
 
-// A row with only a lower limit (contacts).
+[[gnu::always_inline]] inline btScalar rowGeneric(btSolverBody& bodyA, btSolverBody& bodyB,
+                                                  const btSolverConstraint& c) {
+    return row<true>(bodyA, bodyB, c);
+}
+
 [[gnu::always_inline]] inline btScalar rowLowerLimit(btSolverBody& bodyA, btSolverBody& bodyB,
                                                      const btSolverConstraint& c) {
-    btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-    const Dots dv = rowDots(c, bodyA.m_deltaLinearVelocity, bodyA.m_deltaAngularVelocity,
-                            bodyB.m_deltaLinearVelocity, bodyB.m_deltaAngularVelocity);
-    deltaImpulse -= dv.first * c.m_jacDiagABInv;
-    deltaImpulse -= dv.second * c.m_jacDiagABInv;
-    const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
-    if (sum < c.m_lowerLimit) {
-        deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
-    const __m128 impulse = _mm_set1_ps(deltaImpulse);
-    apply(bodyA, bodyA.m_deltaLinearVelocity, bodyA.m_deltaAngularVelocity, c.m_contactNormal1,
-          c.m_angularComponentA, impulse);
-    apply(bodyB, bodyB.m_deltaLinearVelocity, bodyB.m_deltaAngularVelocity, c.m_contactNormal2,
-          c.m_angularComponentB, impulse);
-    return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
+    return row<false>(bodyA, bodyB, c);
 }
 
 // A contact's push out of penetration, on the bodies' push and turn velocities.

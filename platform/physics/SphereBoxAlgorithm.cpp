@@ -191,6 +191,21 @@ int doSimplex3(Simplex& simplex, btVector3& dir) {
     btVector3 ABC, tmp;
     cross(ABC, AB, AC);
 
+    // The origin lies beyond edge AB (the simplex keeps A and B) or beyond A alone.
+    const auto towardEdgeABOrA = [&] {
+        const btScalar along = AB.dot(AO);
+        if (atOrAbove(along)) {
+            simplex.set(0, B);
+            simplex.set(1, A);
+            simplex.setSize(2);
+            tripleCross(AB, AO, AB, dir);
+        } else {
+            simplex.set(0, A);
+            simplex.setSize(1);
+            dir = AO;
+        }
+    };
+
     cross(tmp, ABC, AC);
     btScalar dot = tmp.dot(AO);
     if (atOrAbove(dot)) {
@@ -200,33 +215,13 @@ int doSimplex3(Simplex& simplex, btVector3& dir) {
             simplex.setSize(2);
             tripleCross(AC, AO, AC, dir);
         } else {
-            dot = AB.dot(AO);
-            if (atOrAbove(dot)) {
-                simplex.set(0, B);
-                simplex.set(1, A);
-                simplex.setSize(2);
-                tripleCross(AB, AO, AB, dir);
-            } else {
-                simplex.set(0, A);
-                simplex.setSize(1);
-                dir = AO;
-            }
+            towardEdgeABOrA();
         }
     } else {
         cross(tmp, AB, ABC);
         dot = tmp.dot(AO);
         if (atOrAbove(dot)) {
-            dot = AB.dot(AO);
-            if (atOrAbove(dot)) {
-                simplex.set(0, B);
-                simplex.set(1, A);
-                simplex.setSize(2);
-                tripleCross(AB, AO, AB, dir);
-            } else {
-                simplex.set(0, A);
-                simplex.setSize(1);
-                dir = AO;
-            }
+            towardEdgeABOrA();
         } else {
             dot = ABC.dot(AO);
             if (atOrAbove(dot)) {
